@@ -1,0 +1,11 @@
+// srclist FILE [-Tn] [-Ln]...: lists a source file on the printer.
+#include <span>
+
+#include "driver.hpp"
+#include "platform.hpp"
+
+int main(int argc, char** argv) {
+    srclist::ignore_broken_pipes();
+    const srclist::SystemCalls sys = srclist::posix_system_calls();
+    return srclist::run_srclist(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), sys);
+}

@@ -1,0 +1,69 @@
+// The platform layer: the only code that knows about file descriptors, errno
+// and signals. Every system call goes through SystemCalls, so that tests can
+// put faults (EINTR, short reads and writes, EIO, ENOSPC, EPIPE...) in place
+// of the real calls.
+#pragma once
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string_view>
+
+namespace srclist {
+
+constexpr int standard_output = 1;
+constexpr int printer_descriptor = 4;
+
+struct SystemCalls {
+    std::function<int(const char* path, int flags)> open;
+    std::function<ssize_t(int fd, void* buffer, std::size_t size)> read;
+    std::function<ssize_t(int fd, const void* buffer, std::size_t size)> write;
+    std::function<int(int fd)> close;
+    std::function<int(int fd, struct stat* status)> fstat;
+    std::function<int(int fd)> get_status_flags;  // fcntl F_GETFL
+    std::function<int(struct pollfd* fds, nfds_t count, int timeout)> poll;
+};
+
+// The calls of the running system.
+SystemCalls posix_system_calls();
+
+// Whether the descriptor is open with write access.
+bool open_for_writing(const SystemCalls& sys, int fd);
+
+// Opens a file for reading, exactly as named; -1 when it cannot be opened or
+// is a directory, which can be opened but never read.
+int open_source(const SystemCalls& sys, const char* path);
+
+// Reads what is there, up to the buffer's size: the count, 0 at the end of
+// the data, -1 on an error. Interrupted calls are retried, and a descriptor
+// in non-blocking mode is waited for.
+std::ptrdiff_t read_some(const SystemCalls& sys, int fd, std::span<char> buffer);
+
+// Writes every byte, continuing short writes; false on an error.
+bool write_all(const SystemCalls& sys, int fd, std::string_view bytes);
+
+// A write to a closed pipe then fails with EPIPE instead of killing us.
+void ignore_broken_pipes();
+
+// Closes a descriptor when it goes out of scope.
+class UniqueFd {
+public:
+    UniqueFd(const SystemCalls& sys, int fd) : sys_(&sys), fd_(fd) {}
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd() {
+        if (fd_ >= 0) sys_->close(fd_);
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    const SystemCalls* sys_;
+    int fd_;
+};
+
+}  // namespace srclist

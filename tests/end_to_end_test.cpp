@@ -1,0 +1,170 @@
+// The real program on real files: every byte that reaches the printer and
+// standard output, and the exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "expected_listing.hpp"
+#include "process.hpp"
+
+namespace srclist::test {
+namespace {
+
+const std::string alpha_beta = page("PROG.C", 1, {"alpha", "beta"}) + "\f";
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { scratch.write("prog.c", "alpha\nbeta\n"); }
+    Scratch scratch;
+};
+
+TEST_F(EndToEnd, ListsAFileOnThePrinter) {
+    const Outcome outcome = scratch.run({"prog.c"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.printer, alpha_beta);
+}
+
+TEST_F(EndToEnd, ConfirmsEachSettingAndUsesTheLast) {
+    scratch.write("many.c", joined(numbered_lines(1, 71)));
+    const Outcome outcome = scratch.run({"many.c", "-L60", "-t8", "-l70", "-T2"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out,
+              "Max lines per page = 60\r\nTabs every 8 columns\r\n"
+              "Max lines per page = 70\r\nTabs every 2 columns\r\n");
+    EXPECT_EQ(outcome.printer,
+              page("MANY.C", 1, numbered_lines(1, 70)) + page("MANY.C", 2, {"line 71"}) + "\f");
+}
+
+TEST_F(EndToEnd, ConfirmsOptionValuesAsTheyWereConverted) {
+    const struct {
+        std::string option, message;
+    } cases[] = {
+        {"-T", "Tabs every 0 columns\r\n"},
+        {"-Tx", "Tabs every 0 columns\r\n"},
+        {"-T8x", "Tabs every 8 columns\r\n"},
+        {"-T+8", "Tabs every 8 columns\r\n"},
+        {"-T-3", "Tabs every -3 columns\r\n"},
+        {"-T70000", "Tabs every 4464 columns\r\n"},
+        {"-T 8", "Tabs every 8 columns\r\n"},
+        {"-L-32768", "Max lines per page = -32768\r\n"},
+        {"-l0", "Max lines per page = 0\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = scratch.run({"prog.c", c.option});
+        EXPECT_EQ(outcome.status, 0) << c.option;
+        EXPECT_EQ(outcome.out, c.message) << c.option;
+        EXPECT_EQ(outcome.printer, alpha_beta) << c.option;
+    }
+}
+
+TEST_F(EndToEnd, ReportsErrorsWithStatus1AndPrintsNothing) {
+    scratch.write("-T8", "x\n");
+    std::filesystem::create_directory(scratch.path("adir"));
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{}, "Usage: srclist FILE [-Tn] [-Ln]\r\n"},
+        {{"missing.c"}, "Error opening source-program file\r\n"},
+        {{"missing.c", "-X", "junk"}, "Error opening source-program file\r\n"},
+        {{""}, "Error opening source-program file\r\n"},
+        {{"adir"}, "Error opening source-program file\r\n"},
+        {{"PROG.C"}, "Error opening source-program file\r\n"},  // the name is used as written
+        {{"prog.c", "-X"}, "Illegal option\r\n"},
+        {{"prog.c", "-q"}, "Illegal option\r\n"},
+        {{"prog.c", "-"}, "Illegal option\r\n"},
+        {{"prog.c", "-T8", "-L9", "-Q", "-T3"}, "Tabs every 8 columns\r\nMax lines per page = 9\r\nIllegal option\r\n"},
+        {{"prog.c", "other.c"}, "Option must begin with dash\r\n"},
+        {{"prog.c", "-T", "8"}, "Tabs every 0 columns\r\nOption must begin with dash\r\n"},
+        {{"prog.c", ""}, "Option must begin with dash\r\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = scratch.run(c.args);
+        const std::string label = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(outcome.status, 1) << label;
+        EXPECT_EQ(outcome.out, c.out) << label;
+        EXPECT_EQ(outcome.printer, "") << label;
+    }
+}
+
+TEST_F(EndToEnd, TakesTheFirstArgumentAsAFileNameWhateverItsForm) {
+    scratch.write("-T8", "x\n");
+    const Outcome outcome = scratch.run({"-T8", "-L5"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Max lines per page = 5\r\n");
+    EXPECT_EQ(outcome.printer, page("-T8.", 1, {"x"}) + "\f");
+}
+
+TEST_F(EndToEnd, BuildsTheTitleFromTheNameAlone) {
+    std::filesystem::create_directories(scratch.path("old.src/sub"));
+    scratch.write("old.src/sub/Read.Me", "text\n");
+    scratch.write("a_rather_long_file_name_indeed.cpp", "text\n");
+    EXPECT_EQ(scratch.run({"old.src/sub/Read.Me"}).printer, page("READ.ME", 1, {"text"}) + "\f");
+    EXPECT_EQ(scratch.run({scratch.path("old.src/sub/Read.Me")}).printer, page("READ.ME", 1, {"text"}) + "\f");
+    EXPECT_EQ(scratch.run({"a_rather_long_file_name_indeed.cpp"}).printer,
+              page("A_RATHER_LONG_FILE_NAME_INDEE", 1, {"text"}) + "\f");
+}
+
+TEST_F(EndToEnd, ReadsFromPipesAndRedirections) {
+    const std::string stdin_listing = page("STDIN.", 1, {"alpha", "beta"}) + "\f";
+    EXPECT_EQ(scratch.run({"/dev/stdin"}, true, "alpha\r\nbeta\r\n").printer, stdin_listing);
+
+    const Outcome piped = scratch.shell("printf 'alpha\\nbeta\\n' | \"$SRCLIST\" /dev/stdin -T8 4>prn");
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.out, "Tabs every 8 columns\r\n");
+    EXPECT_EQ(piped.printer, stdin_listing);
+
+    const Outcome fifo = scratch.shell("mkfifo f && { printf 'alpha\\nbeta' >f & } && \"$SRCLIST\" f 4>prn");
+    EXPECT_EQ(fifo.status, 0);
+    EXPECT_EQ(fifo.printer, page("F.", 1, {"alpha", "beta"}) + "\f");
+}
+
+TEST_F(EndToEnd, MessagesPrecedeTheListingOnTheSameStream) {
+    const Outcome outcome = scratch.shell("\"$SRCLIST\" prog.c -L9 4>&1");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "Max lines per page = 9\r\n" + alpha_beta);
+}
+
+TEST_F(EndToEnd, NeedsAPrinterOpenForWriting) {
+    const Outcome none = scratch.run({"prog.c", "-T8"}, false);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "Tabs every 8 columns\r\nError opening printer\r\n");
+
+    const Outcome read_only = scratch.shell("touch prn && \"$SRCLIST\" prog.c 4<prn");
+    EXPECT_EQ(read_only.status, 1);
+    EXPECT_EQ(read_only.out, "Error opening printer\r\n");
+    EXPECT_EQ(read_only.printer, "");
+}
+
+// A lost listing or lost messages are never reported as success.
+TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
+    const Outcome full_printer = scratch.shell("\"$SRCLIST\" prog.c -T8 4>/dev/full");
+    EXPECT_EQ(full_printer.status, 1);
+    EXPECT_EQ(full_printer.out, "Tabs every 8 columns\r\nError writing to printer\r\n");
+
+    // The printer is a pipe whose reader goes away after 10 bytes.
+    const Outcome broken = scratch.shell(
+        "yes | head -c 3000000 >big; exec 3>&1;"
+        "{ \"$SRCLIST\" big 4>&1 >&3; echo $? >status; } | head -c 10 >/dev/null; cat status");
+    EXPECT_EQ(broken.out, "Error writing to printer\r\n1\n");
+
+    const Outcome full_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >/dev/full; echo $?");
+    EXPECT_EQ(full_stdout.out, "1\n");
+    EXPECT_EQ(full_stdout.printer, alpha_beta);
+
+    const Outcome closed_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >&-; echo $?");
+    EXPECT_EQ(closed_stdout.out, "1\n");
+    EXPECT_EQ(closed_stdout.printer, alpha_beta);
+
+    // Reading the start of a process's own memory fails with EIO.
+    const Outcome unreadable = scratch.run({"/proc/self/mem"});
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.out, "Error reading source-program file\r\n");
+    EXPECT_EQ(unreadable.printer, "");
+}
+
+}  // namespace
+}  // namespace srclist::test
