@@ -11,7 +11,8 @@ Listing::Listing(const ListingTitle& title, const Settings& settings, TextOutput
     : listing_title(title),
       tab_width(settings.tab_width),
       max_lines(settings.max_lines),
-      printer_stream(printer) {}
+      printer_stream(printer),
+      stops(build_tab_stops(settings.tab_width)) {}
 
 void Listing::start_page() {
     if (page_number != 1) printer_stream.byte('\f');
@@ -41,8 +42,19 @@ void Listing::end_read() {
 }
 
 void Listing::put_tab() {
-    printer_stream.byte('\t');
-    column = wrap16(column + 1);
+    if (tab_width == 0) {
+        printer_stream.byte('\t');
+        column = wrap16(column + 1);
+    } else {
+        expand_tab();
+    }
+}
+
+void Listing::expand_tab() {
+    const std::int16_t count = tab_spaces(stops, column);
+    if (count <= 0) return;
+    printer_stream.spaces(static_cast<std::size_t>(count));
+    column = wrap16(column + count);
 }
 
 bool Listing::feed(std::string_view block) {

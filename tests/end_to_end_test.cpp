@@ -139,6 +139,39 @@ TEST_F(EndToEnd, NeedsAPrinterOpenForWriting) {
     EXPECT_EQ(read_only.printer, "");
 }
 
+TEST_F(EndToEnd, TurnsTabsIntoSpacesUpToTheSixteenthStop) {
+    scratch.write("tab.c", "a\tb\n");
+    EXPECT_EQ(scratch.run({"tab.c"}).printer, page("TAB.C", 1, {"a   b"}) + "\f");
+
+    scratch.write("nested.c", "f()\n{\n\tif (x)\n\t\ty();\t/* why */\n}\n");
+    const struct {
+        std::string option, message;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"-T4", "Tabs every 4 columns\r\n", {"f()", "{", "    if (x)", "        y();    /* why */", "}"}},
+        {"-T8", "Tabs every 8 columns\r\n",
+         {"f()", "{", "        if (x)", "                y();    /* why */", "}"}},
+        {"-T0", "Tabs every 0 columns\r\n", {"f()", "{", "\tif (x)", "\t\ty();\t/* why */", "}"}},
+        {"-T-2", "Tabs every -2 columns\r\n", {"f()", "{", "if (x)", "y();/* why */", "}"}},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = scratch.run({"nested.c", c.option});
+        EXPECT_EQ(outcome.status, 0) << c.option;
+        EXPECT_EQ(outcome.out, c.message) << c.option;
+        EXPECT_EQ(outcome.printer, page("NESTED.C", 1, c.lines) + "\f") << c.option;
+    }
+
+    // Past the sixteenth stop a tab vanishes; where the stops wrap, so does the count.
+    scratch.write("far.c", std::string(64, 'x') + "\ty\n" + "x\tz\n");
+    EXPECT_EQ(scratch.run({"far.c"}).printer, page("FAR.C", 1, {std::string(64, 'x') + "y", "x   z"}) + "\f");
+    // With -32768 the last stop is -32767: from column 65 that is -32832 spaces, wrapped to
+    // 32704; from column 2, 32767.
+    const bool same = scratch.run({"far.c", "-T-32768"}).printer ==
+                      page("FAR.C", 1, {std::string(64, 'x') + std::string(32704, ' ') + 'y',
+                                        std::string(1, 'x') + std::string(32767, ' ') + 'z'}) + "\f";
+    EXPECT_TRUE(same);
+}
+
 // A lost listing or lost messages are never reported as success.
 TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
     const Outcome full_printer = scratch.shell("\"$SRCLIST\" prog.c -T8 4>/dev/full");

@@ -113,6 +113,30 @@ TEST(Listing, TakesAtMost159CharactersARead) {
     for (const auto& c : cases) EXPECT_EQ(listed(c.source), page("PROG.C", 1, c.lines) + "\f");
 }
 
+TEST(Listing, TurnsTabsIntoSpacesWithinTheRead) {
+    const struct {
+        std::int16_t tab_width;
+        std::string source;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {4, "a\tb\n", {"a   b"}},
+        {4, "\t\tx\tyz\t!\n", {"        x   yz  !"}},
+        {4, "ab\r\tc\n", {"ab  c"}},            // the dropped CR takes no column
+        {4, "x\0\ty\n"s, {"x"}},                  // nothing after a NUL
+        {8, "\tint i;\n\t\treturn;\n", {"        int i;", "                return;"}},
+        {0, "\ta\tb\n", {"\ta\tb"}},
+        {-3, "\ta\tb\n", {"ab"}},
+        {1, std::string(20, '\t') + "x\n", {std::string(15, ' ') + "x"}},
+        // A tab counts as one character of the 159 however many spaces it writes.
+        {4, std::string(159, '\t') + "\n", {std::string(60, ' '), ""}},
+    };
+    for (const auto& c : cases) {
+        Settings settings;
+        settings.tab_width = c.tab_width;
+        EXPECT_EQ(listed(c.source, settings), page("PROG.C", 1, c.lines) + "\f") << c.source;
+    }
+}
+
 TEST(Listing, OutputDoesNotDependOnHowTheSourceIsCutOrBuffered) {
     std::string source;
     for (int i = 0; i < 400; ++i) {

@@ -1,0 +1,52 @@
+// Tab stops and the spaces a tab turns into.
+#include <gtest/gtest.h>
+
+#include "tabs.hpp"
+
+namespace srclist {
+namespace {
+
+TEST(TabStops, AreSixteenColumnsWrappedIn16Bits) {
+    EXPECT_EQ(build_tab_stops(4).tab_stops[15], 61);
+    EXPECT_EQ(build_tab_stops(8).tab_stops[15], 121);
+    EXPECT_EQ(build_tab_stops(-3).tab_stops[15], -44);
+    EXPECT_EQ(build_tab_stops(3000).tab_stops[10], 30001);
+    EXPECT_EQ(build_tab_stops(3000).tab_stops[11], -32535);
+    EXPECT_EQ(build_tab_stops(-32768).tab_stops[14], 1);
+    EXPECT_EQ(build_tab_stops(-32768).tab_stops[15], -32767);
+}
+
+TEST(TabSpaces, ReachesTheNextStopUpToTheSixteenth) {
+    const struct {
+        std::int16_t width, column, spaces;
+    } cases[] = {
+        {4, 1, 4},  {4, 2, 3},  {4, 3, 2},  {4, 4, 1},   {4, 5, 4},  // on a stop: a full width
+        {4, 60, 1}, {4, 61, 0}, {4, 62, -1}, {4, 200, -139},        // past the sixteenth: nothing
+        {8, 1, 8},  {8, 120, 1}, {8, 121, 0}, {8, 300, -179},
+        {1, 1, 1},  {1, 15, 1}, {1, 16, 0},
+        {2, 31, 0}, {2, 30, 1},
+        {-3, 1, -45}, {-3, 100, -144},            // a negative width: every tab vanishes
+        {3000, 1, -20536}, {3000, 2, -20537},     // stops that wrapped: the same
+        {-32768, 1, -32768}, {-32768, 2, 32767},  // the count wraps too
+        {4, 0, 0}, {4, -5, 0},                    // no stop at or below the column
+        {4, 32767, -32706}, {8, -32768, 0},
+    };
+    for (const auto& c : cases) {
+        const TabStops stops = build_tab_stops(c.width);
+        EXPECT_EQ(tab_spaces(stops, c.column), c.spaces) << "width " << c.width << " column " << c.column;
+        EXPECT_EQ(search_tab_stops(stops, c.column), c.spaces) << "width " << c.width << " column " << c.column;
+    }
+}
+
+TEST(TabSpaces, TheCacheAgreesWithTheSearchForEveryColumn) {
+    for (const int width : {0, 1, 3, 4, 8, 17, 100, 2184, 2185, 3000, -1, -4, -32768, 32767}) {
+        const TabStops stops = build_tab_stops(static_cast<std::int16_t>(width));
+        for (int column = -32768; column <= 32767; ++column) {
+            const auto c = static_cast<std::int16_t>(column);
+            ASSERT_EQ(tab_spaces(stops, c), search_tab_stops(stops, c)) << width << " " << column;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace srclist
