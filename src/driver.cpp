@@ -2,11 +2,13 @@
 #include "driver.hpp"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "listing.hpp"
 #include "options.hpp"
 #include "settings.hpp"
+#include "spooler.hpp"
 #include "text_output.hpp"
 #include "title.hpp"
 
@@ -78,18 +80,30 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
         }
     }
 
-    if (!printer_given) return console.fail("Error opening printer\n");
+    // Without a printer of its own the listing goes to the print spooler,
+    // started only now that the options are known to be good.
+    std::optional<PrintJob> job;
+    int printer_fd = printer_descriptor;
+    if (!printer_given) {
+        job.emplace(sys);
+        if (!job->started()) return console.fail("Error opening printer\n");
+        printer_fd = job->input();
+    }
 
     std::array<char, io_buffer_size> input;
     std::array<char, io_buffer_size> output;
-    TextOutput printer(output, [&sys](std::string_view bytes) {
-        return write_all(sys, printer_descriptor, bytes);
+    TextOutput printer(output, [&sys, printer_fd](std::string_view bytes) {
+        return write_all(sys, printer_fd, bytes);
     });
     const SourceReader read = [&sys, &source](std::span<char> buffer) {
         return read_some(sys, source.get(), buffer);
     };
 
-    switch (list_source(read, input, title, settings, printer)) {
+    const ListResult listed = list_source(read, input, title, settings, printer);
+    // The job ends whatever happened, so that what was listed is printed;
+    // its own failure is reported only when nothing else was.
+    const bool spooled = !job || job->finish();
+    switch (listed) {
     case ListResult::listed:
         break;
     case ListResult::read_failed:
@@ -97,6 +111,7 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
     case ListResult::write_failed:
         return console.fail("Error writing to printer\n");
     }
+    if (!spooled) return console.fail("Error writing to printer\n");
     return console.failed() ? 1 : 0;
 }
 
