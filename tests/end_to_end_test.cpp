@@ -128,12 +128,15 @@ TEST_F(EndToEnd, MessagesPrecedeTheListingOnTheSameStream) {
     EXPECT_EQ(outcome.out, "Max lines per page = 9\r\n" + alpha_beta);
 }
 
+// Without descriptor 4 open for writing the listing goes to lp, and here
+// there is no lp to be found.
 TEST_F(EndToEnd, NeedsAPrinterOpenForWriting) {
-    const Outcome none = scratch.run({"prog.c", "-T8"}, false);
+    std::filesystem::create_directory(scratch.path("empty"));
+    const Outcome none = scratch.shell("PATH=\"$PWD/empty\" \"$SRCLIST\" prog.c -T8");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "Tabs every 8 columns\r\nError opening printer\r\n");
 
-    const Outcome read_only = scratch.shell("touch prn && \"$SRCLIST\" prog.c 4<prn");
+    const Outcome read_only = scratch.shell("touch prn && PATH=\"$PWD/empty\" \"$SRCLIST\" prog.c 4<prn");
     EXPECT_EQ(read_only.status, 1);
     EXPECT_EQ(read_only.out, "Error opening printer\r\n");
     EXPECT_EQ(read_only.printer, "");
