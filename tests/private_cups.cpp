@@ -1,0 +1,243 @@
+// Setting up, starting and stopping a private cupsd.
+#include "private_cups.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace srclist::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+void write_file(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
+    std::ofstream(path, std::ios::binary) << text;
+    fs::permissions(path, mode);
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// URI capture:/DIR: copies the spool file of a raw job (argv[6]) to
+// DIR/job-ID.prn, whole or not at all. Every failure must exit 1: CUPS reads
+// 2, which a shell gives for a failed redirection, as "authentication
+// required" and holds the job for ever.
+constexpr const char* capture_backend = R"(#!/bin/sh
+[ "$#" -eq 0 ] && { echo 'direct capture "Unknown" "Keeps jobs in files"'; exit 0; }
+(
+    dir=/${DEVICE_URI#capture:}; dir=/${dir##*//}; dir=${dir%/}
+    part="$dir/.job-$1.part"
+    if [ "$#" -ge 6 ]; then cat -- "$6" >"$part" || exit 1
+    else cat >"$part" || exit 1
+    fi
+    mv -f -- "$part" "$dir/job-$1.prn" || exit 1
+) || exit 1
+exit 0
+)";
+
+std::string files_conf(const std::string& b) {
+    return "ServerRoot " + b + "/etc\n" + "ServerBin " + b + "/serverbin\n" +
+           "RequestRoot " + b + "/spool\n" + "TempDir " + b + "/spool/tmp\n" +
+           "CacheDir " + b + "/cache\n" + "StateDir " + b + "/run\n" +
+           "ServerKeychain " + b + "/etc/ssl\n" + "Printcap " + b + "/run/printcap\n" +
+           "ErrorLog " + b + "/log/error_log\n" + "AccessLog " + b + "/log/access_log\n" +
+           "PageLog " + b + "/log/page_log\n" + "SystemGroup root\n";
+}
+
+// The Unix socket only, no TCP port; no authentication, since the socket
+// lies in a directory of the test's own.
+std::string server_conf(const std::string& b) {
+    return "LogLevel info\n"
+           "Listen " + b + "/cups.sock\n"
+           "Browsing Off\n"
+           "BrowseLocalProtocols none\n"
+           "WebInterface No\n"
+           "DefaultAuthType None\n"
+           "ErrorPolicy abort-job\n"
+           "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+           "<Policy default>\n"
+           "  JobPrivateAccess all\n  JobPrivateValues none\n"
+           "  SubscriptionPrivateAccess all\n  SubscriptionPrivateValues none\n"
+           "  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+           "</Policy>\n";
+}
+
+// The text as one word of the shell.
+std::string quoted(const std::string& text) {
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return word + "'";
+}
+
+}  // namespace
+
+std::string find_cups_program(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = std::string(path ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
+    std::size_t start = 0;
+    while (start <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string PrivateCups::unavailable() {
+    for (const char* program : {"cupsd", "lp", "lpadmin", "lpstat", "cupsdisable", "cupsreject"}) {
+        if (find_cups_program(program).empty())
+            return std::string("CUPS is not installed (no ") + program +
+                   "; scripts/install-deps installs cups-daemon and cups-client)";
+    }
+    if (!fs::exists("/usr/lib/cups/daemon/cups-exec")) return "CUPS is not installed (no cups-exec)";
+    if (::geteuid() != 0) return "a private CUPS server is set up here for root only";
+    return "";
+}
+
+PrivateCups::PrivateCups() {
+    // A short path of its own: a Unix socket's name holds at most 107 bytes.
+    std::string pattern = "/tmp/srclist-cups-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    try {
+        start();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+PrivateCups::~PrivateCups() { stop(); }
+
+std::string PrivateCups::environment() const {
+    return "env -u LPDEST -u PRINTER HOME=" + quoted(dir_) + " CUPS_SERVER=" + quoted(dir_ + "/cups.sock") +
+           " PATH=\"$PATH:/usr/sbin:/sbin\" ";
+}
+
+int PrivateCups::client(const std::string& command, std::string* output) const {
+    const std::string line = environment() + "sh -c " + quoted(command) + " 2>&1";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) throw std::runtime_error("popen failed");
+    std::string text;
+    std::array<char, 4096> buffer;
+    for (std::size_t count; (count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;)
+        text.append(buffer.data(), count);
+    const int status = ::pclose(pipe);
+    if (output) *output = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string PrivateCups::pending() const {
+    std::string listed;
+    client("lpstat -o capture", &listed);
+    return listed;
+}
+
+bool PrivateCups::wait_until_idle(int seconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!pending().empty()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+std::optional<std::string> PrivateCups::job(int id) const {
+    const fs::path path = fs::path(dir_) / "out" / ("job-" + std::to_string(id) + ".prn");
+    if (!fs::exists(path)) return std::nullopt;
+    return read_file(path);
+}
+
+void PrivateCups::start() {
+    const fs::path b = dir_;
+    for (const char* sub : {"etc/ssl", "spool/tmp", "cache", "run", "log", "out", "serverbin/backend"})
+        fs::create_directories(b / sub);
+    // cupsd starts every backend through cups-exec, from its ServerBin.
+    fs::create_directory_symlink("/usr/lib/cups/daemon", b / "serverbin/daemon");
+    // Mode 0700: the backend runs as root.
+    write_file(b / "serverbin/backend/capture", capture_backend, fs::perms(0700));
+    write_file(b / "cups-files.conf", files_conf(dir_));
+    write_file(b / "cupsd.conf", server_conf(dir_));
+
+    const std::string cupsd = find_cups_program("cupsd");
+    const std::string conf = dir_ + "/cupsd.conf";
+    const std::string files = dir_ + "/cups-files.conf";
+    // With a bad configuration cupsd -f ends without a word; -t tells why.
+    std::string problems;
+    if (client(quoted(cupsd) + " -t -c " + quoted(conf) + " -s " + quoted(files), &problems) != 0)
+        throw std::runtime_error("cupsd rejects its configuration: " + problems);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string log = dir_ + "/log/cupsd.out";
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const char* argv[] = {cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
+    const int error = ::posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        pid_ = -1;
+        throw std::runtime_error("cannot start cupsd");
+    }
+
+    // Ready once the socket answers; lpstat -r exits 0 either way, so its
+    // words tell.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            throw std::runtime_error("cupsd ended at start: " + read_file(log));
+        }
+        std::string said;
+        if (fs::exists(b / "cups.sock") && client("lpstat -r", &said) == 0 && said == "scheduler is running\n")
+            break;
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("cupsd did not come up");
+        std::this_thread::sleep_for(20ms);
+    }
+
+    // -E after -p enables the queue and accepts jobs; without -m it is raw.
+    std::string said;
+    if (client("lpadmin -p capture -E -v " + quoted("capture:" + dir_ + "/out") + " && lpadmin -d capture", &said) != 0)
+        throw std::runtime_error("cannot set up the capture queue: " + said);
+}
+
+void PrivateCups::stop() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        pid_ = -1;
+    }
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+}  // namespace srclist::test

@@ -1,0 +1,60 @@
+// A private CUPS server for one test: configuration, spool, logs and a Unix
+// socket all in a temporary directory of its own, so that it touches nothing
+// of the system's and servers of tests that run side by side never meet. Its
+// one queue, "capture", is raw and the default destination; a backend of our
+// own keeps the bytes of job N in out/job-N.prn.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
+namespace srclist::test {
+
+// Where a CUPS client command such as lp, lpadmin or cupsd is found, with
+// /usr/sbin searched too; empty when it is not installed.
+std::string find_cups_program(const std::string& name);
+
+class PrivateCups {
+public:
+    // Why no private server can be run here (CUPS not installed, not root),
+    // or empty when one can.
+    static std::string unavailable();
+
+    // Starts the server and sets up the queue; throws when it cannot.
+    PrivateCups();
+    ~PrivateCups();  // stops the server and removes its directory
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    const std::string& dir() const { return dir_; }
+
+    // An `env` prefix for a shell command, that points CUPS clients at this
+    // server and at its default destination alone.
+    std::string environment() const;
+
+    // Runs a shell command against this server; its status, and its
+    // standard output and error in `output`.
+    int client(const std::string& command, std::string* output = nullptr) const;
+
+    // Waits until the capture queue has no job pending or printing, for at
+    // most `seconds`; false when the time ran out.
+    bool wait_until_idle(int seconds = 30) const;
+
+    // The bytes the capture backend kept of job `id`; nullopt when it kept
+    // none.
+    std::optional<std::string> job(int id) const;
+
+    // Jobs of the capture queue not yet printed, as `lpstat -o` lists them.
+    std::string pending() const;
+
+private:
+    void start();
+    void stop();
+
+    std::string dir_;
+    pid_t pid_ = -1;
+};
+
+}  // namespace srclist::test
