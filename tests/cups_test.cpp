@@ -3,6 +3,7 @@
 // job. Reported as skipped, with the reason, where CUPS cannot be run.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -25,10 +26,17 @@ std::string awkward_source() {
     return source;
 }
 
+// Where CUPS must be there (CI sets SRCLIST_REQUIRE_CUPS), its absence is a
+// failure rather than a skip.
+bool cups_required() { return std::getenv("SRCLIST_REQUIRE_CUPS") != nullptr; }
+
 class Cups : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string reason = PrivateCups::unavailable(); !reason.empty()) GTEST_SKIP() << reason;
+        if (const std::string reason = PrivateCups::unavailable(); !reason.empty()) {
+            if (cups_required()) FAIL() << reason;
+            GTEST_SKIP() << reason;
+        }
         cups = std::make_unique<PrivateCups>();
         scratch.write("prog.c", awkward_source());
     }
@@ -89,8 +97,11 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
 // No server at all: lp alone, pointed at a socket where none listens. The
 // listing is larger than a pipe holds, and lp stops without reading it.
 TEST(CupsClient, ReportsAServerThatCannotBeReached) {
-    if (find_cups_program("lp").empty())
-        GTEST_SKIP() << "lp is not installed (scripts/install-deps installs cups-client)";
+    if (find_cups_program("lp").empty()) {
+        const char* reason = "lp is not installed (scripts/install-deps installs cups-client)";
+        if (cups_required()) FAIL() << reason;
+        GTEST_SKIP() << reason;
+    }
     Scratch scratch;
     scratch.write("big.c", std::string(1'500'000, '\n'));
     const Outcome outcome = scratch.shell("env -u LPDEST -u PRINTER HOME=\"$PWD\" CUPS_SERVER=\"$PWD/dead.sock\" "
