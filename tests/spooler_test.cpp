@@ -3,6 +3,7 @@
 // early exits are reported.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -61,13 +62,17 @@ TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
-            refuse_leaked_pipe + "cat >job.part && sleep 0.2 && mv job.part job");
+            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" + refuse_leaked_pipe +
+            "cat >job.part && sleep 0.2 && mv job.part job");
     const Outcome spooled = srclist("prog.c -T8 <&-");  // standard input plays no part
     EXPECT_EQ(spooled.status, 0);
     EXPECT_EQ(spooled.out, "Tabs every 8 columns\r\n");
     EXPECT_EQ(scratch.read("err"), "");
     EXPECT_EQ(scratch.read("args"), "-s|");
     EXPECT_EQ(scratch.read("leaked"), "");
+    // srclist ignores SIGPIPE; lp gets it back.
+    const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
     const std::string job = scratch.read("job");
     EXPECT_EQ(job, prog_c_listing());
     EXPECT_EQ(job, scratch.run({"prog.c", "-T8"}).printer);
