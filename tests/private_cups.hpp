@@ -28,8 +28,6 @@ public:
     PrivateCups(const PrivateCups&) = delete;
     PrivateCups& operator=(const PrivateCups&) = delete;
 
-    const std::string& dir() const { return dir_; }
-
     // An `env` prefix for a shell command, that points CUPS clients at this
     // server and at its default destination alone.
     std::string environment() const;
