@@ -59,36 +59,44 @@ void Listing::expand_tab() {
 
 bool Listing::feed(std::string_view block) {
     if (ended) return false;
+    SpecialByteScan scan(block);
+    const std::size_t size = block.size();
     std::size_t i = 0;
-    std::size_t special = find_special_byte(block);
-    while (i < block.size()) {
+    while (i < size) {
         if (read_length == 0) {
             // A read begins with the first character it takes.
-            if (block[i] == '\r') {
+            const char first = block[i];
+            if (first == '\r') {
                 ++i;
                 continue;
             }
-            if (block[i] == ctrl_z) {
+            if (first == ctrl_z) {
                 ended = true;
                 return false;
             }
             begin_read();
+            if (first == '\n') {  // an empty line, the commonest read of all
+                ++i;
+                end_read();
+                continue;
+            }
         }
 
         // The plain run before the next special byte, within this read.
-        if (special < i) special = i + find_special_byte(block.substr(i));
-        const std::size_t run = std::min(special - i, max_read - read_length);
+        const std::size_t limit = std::min(size, i + (max_read - read_length));
+        const std::size_t special = scan.next(i, limit);
+        const std::size_t run = special - i;
         if (!dropping) {
-            printer_stream.raw(block.substr(i, run));
+            printer_stream.raw(block.substr(i, run), size - i);
             column = wrap16(column + static_cast<int>(run));
         }
         read_length += run;
-        i += run;
+        i = special;
         if (read_length == max_read) {
             end_read();
             continue;
         }
-        if (i == block.size()) break;
+        if (i == size) break;
 
         switch (block[i++]) {
         case '\r':

@@ -4,7 +4,9 @@
 // cost of the whole program.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -41,5 +43,64 @@ inline std::size_t find_special_byte(std::string_view bytes) {
     while (i < bytes.size() && !is_special_byte(bytes[i])) ++i;
     return i;
 }
+
+// Finds the special bytes of one block in turn. It keeps a bit mask of the
+// special bytes in a window of 64, so that each byte is looked at once
+// however short the runs between special bytes are, and a window that a run
+// only passes over is never looked at.
+class SpecialByteScan {
+public:
+    explicit SpecialByteScan(std::string_view block) : block_(block) { load(0); }
+
+    // The offset of the first special byte at or after `from` and before
+    // `limit`, or `limit` when there is none. `from` never goes back from one
+    // call to the next, and `limit` is at most the size of the block.
+    std::size_t next(std::size_t from, std::size_t limit) {
+        if (from - window_ >= window_size) load(from - from % window_size);
+        for (;;) {
+            if (const std::uint64_t ahead = bits_ >> (from - window_); ahead != 0)
+                return std::min(from + static_cast<std::size_t>(__builtin_ctzll(ahead)), limit);
+            if (window_ + window_size >= limit) return limit;
+            load(window_ + window_size);
+            from = window_;
+        }
+    }
+
+private:
+    static constexpr std::size_t window_size = 64;
+
+    void load(std::size_t window) {
+        window_ = window;
+        const char* const bytes = block_.data() + window;
+        std::uint64_t bits = 0;
+        if (block_.size() - window >= window_size) {
+#if defined(__SSE2__)
+            const __m128i nul = _mm_setzero_si128();
+            const __m128i tab = _mm_set1_epi8('\t');
+            const __m128i lf = _mm_set1_epi8('\n');
+            const __m128i cr = _mm_set1_epi8('\r');
+            const __m128i sub = _mm_set1_epi8(ctrl_z);
+            for (std::size_t i = 0; i < window_size; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+                const __m128i hit = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                 _mm_cmpeq_epi8(v, sub)));
+                bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << i;
+            }
+            bits_ = bits;
+            return;
+#endif
+        }
+        const std::size_t count = std::min(window_size, block_.size() - window);
+        for (std::size_t i = 0; i < count; ++i)
+            bits |= static_cast<std::uint64_t>(is_special_byte(bytes[i])) << i;
+        bits_ = bits;
+    }
+
+    std::string_view block_;
+    std::size_t window_ = 0;  // the offset of the window, a multiple of its size
+    std::uint64_t bits_ = 0;  // bit i: the byte at window_ + i is special
+};
 
 }  // namespace srclist
