@@ -2,6 +2,7 @@
 #include "listing.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "special_bytes.hpp"
 
@@ -27,12 +28,6 @@ void Listing::start_page() {
     new_page_pending = false;
 }
 
-// A page is started only when there is a line to print on it.
-void Listing::begin_read() {
-    column = 1;
-    if (new_page_pending) start_page();
-}
-
 void Listing::end_read() {
     printer_stream.newline();
     if (page_line_count == max_lines) new_page_pending = true;
@@ -41,83 +36,201 @@ void Listing::end_read() {
     dropping = false;
 }
 
-void Listing::put_tab() {
-    if (tab_width == 0) {
-        printer_stream.byte('\t');
-        column = wrap16(column + 1);
-    } else {
-        expand_tab();
+namespace {
+
+// Short runs and tab expansions are stored this many bytes at a time; the
+// bytes past the end of the piece land in free space and are overwritten.
+constexpr std::size_t short_piece = 32;
+constexpr char short_spaces[short_piece + 1] = "                                ";
+
+}  // namespace
+
+// Lists the reads from offset `i` on that are a plain run of fewer than 159
+// characters and a newline, while there is room in [out, out_end) for one
+// and the page is not full. Returns the offset of the first byte not listed,
+// where a read begins.
+std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std::size_t size,
+                                 std::size_t i, char*& out, char* out_end) {
+    constexpr std::size_t room_for_read = max_read + short_piece + 2;
+    std::int16_t count = page_line_count;
+    const std::int16_t last = max_lines;
+    while (i < size && static_cast<std::size_t>(out_end - out) >= room_for_read) {
+        const std::size_t limit = std::min(size, i + max_read);
+        const std::size_t special = scan.next(i, limit);
+        if (special == limit || source[special] != '\n') break;
+        const std::size_t run = special - i;
+        if (run <= short_piece && size - i >= short_piece)
+            std::memcpy(out, source + i, short_piece);
+        else
+            std::memcpy(out, source + i, run);
+        out += run;
+        out[0] = '\r';
+        out[1] = '\n';
+        out += 2;
+        i = special + 1;
+        if (count == last) {
+            new_page_pending = true;
+            count = wrap16(count + 1);
+            break;
+        }
+        count = wrap16(count + 1);
     }
+    page_line_count = count;
+    return i;
 }
 
-void Listing::expand_tab() {
-    const std::int16_t count = tab_spaces(stops, column);
-    if (count <= 0) return;
-    printer_stream.spaces(static_cast<std::size_t>(count));
-    column = wrap16(column + count);
-}
-
+// The loop writes straight into the printer's buffer while it has room for
+// the piece at hand, and goes through the printer's own calls, which flush,
+// for everything else. The state of the read lives in locals while the loop
+// runs, so that the stores into the buffer do not make the compiler reload
+// it. Instead of counting the characters a read has taken, the loop keeps
+// the offset at which the read has taken 159: a dropped carriage return
+// moves it on by one.
 bool Listing::feed(std::string_view block) {
     if (ended) return false;
     SpecialByteScan scan(block);
+    const char* const source = block.data();
     const std::size_t size = block.size();
     std::size_t i = 0;
+
+    char* out = nullptr;
+    char* out_end = nullptr;
+    const auto resume = [&] {
+        const std::span<char> room = printer_stream.free_space();
+        out = room.data();
+        out_end = room.data() + room.size();
+    };
+    const auto pause = [&] { printer_stream.filled_to(out); };
+    const auto room = [&] { return static_cast<std::size_t>(out_end - out); };
+    resume();
+
+    bool in_read = read_length > 0;
+    std::size_t read_end = max_read - read_length;  // meaningful while in_read
+    std::int16_t col = column;
+    bool drop = dropping;
+    const auto end_line = [&] {
+        if (room() >= 2) {
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
+        } else {
+            pause();
+            printer_stream.newline();
+            resume();
+        }
+        if (page_line_count == max_lines) new_page_pending = true;
+        page_line_count = wrap16(page_line_count + 1);
+        in_read = false;
+        drop = false;
+    };
+    const auto save = [&] {
+        pause();
+        read_length = in_read ? max_read - (read_end - i) : 0;
+        column = col;
+        dropping = drop;
+    };
+    const auto start_read = [&] {
+        col = 1;
+        if (new_page_pending) {  // a page is started only when a line is there to print on it
+            pause();
+            start_page();
+            resume();
+        }
+    };
+
     while (i < size) {
-        if (read_length == 0) {
+        if (!in_read) {
             // A read begins with the first character it takes.
-            const char first = block[i];
+            const char first = source[i];
             if (first == '\r') {
                 ++i;
                 continue;
             }
             if (first == ctrl_z) {
+                save();
                 ended = true;
                 return false;
             }
-            begin_read();
-            if (first == '\n') {  // an empty line, the commonest read of all
-                ++i;
-                end_read();
-                continue;
+            start_read();
+            // Most reads that begin with no tab are a plain run and its
+            // newline: those go through a loop of their own while the buffer
+            // has room for a whole read.
+            if (first != '\t') {
+                i = plain_lines(scan, source, size, i, out, out_end);
+                if (i == size) break;
+                if (source[i] == '\r' || source[i] == ctrl_z) continue;
+                start_read();
             }
+            in_read = true;
+            read_end = i + max_read;
         }
 
         // The plain run before the next special byte, within this read.
-        const std::size_t limit = std::min(size, i + (max_read - read_length));
-        const std::size_t special = scan.next(i, limit);
+        const std::size_t special = scan.next(i, std::min(size, read_end));
         const std::size_t run = special - i;
-        if (!dropping) {
-            printer_stream.raw(block.substr(i, run), size - i);
-            column = wrap16(column + static_cast<int>(run));
+        if (!drop) {
+            if (run <= short_piece && size - i >= short_piece && room() >= short_piece) {
+                std::memcpy(out, source + i, short_piece);
+                out += run;
+            } else {
+                pause();
+                printer_stream.raw(block.substr(i, run));
+                resume();
+            }
+            col = wrap16(col + static_cast<int>(run));
         }
-        read_length += run;
         i = special;
-        if (read_length == max_read) {
-            end_read();
+        if (i == read_end) {
+            end_line();
             continue;
         }
         if (i == size) break;
 
-        switch (block[i++]) {
-        case '\r':
-            break;
-        case ctrl_z:
-            end_read();
-            ended = true;
-            return false;
+        switch (source[i++]) {
         case '\n':
-            end_read();
-            break;
-        case '\0':
-            dropping = true;
-            if (++read_length == max_read) end_read();
+            end_line();
             break;
         case '\t':
-            if (!dropping) put_tab();
-            if (++read_length == max_read) end_read();
+            if (!drop) {
+                if (tab_width == 0) {
+                    if (room() >= 1) {
+                        *out++ = '\t';
+                    } else {
+                        pause();
+                        printer_stream.byte('\t');
+                        resume();
+                    }
+                    col = wrap16(col + 1);
+                } else if (const std::int16_t count = tab_spaces(stops, col); count > 0) {
+                    const auto n = static_cast<std::size_t>(count);
+                    if (n <= short_piece && room() >= short_piece) {
+                        std::memcpy(out, short_spaces, short_piece);
+                        out += n;
+                    } else {
+                        pause();
+                        printer_stream.spaces(n);
+                        resume();
+                    }
+                    col = wrap16(col + count);
+                }
+            }
+            if (i == read_end) end_line();
             break;
+        case '\r':
+            ++read_end;  // dropped: it takes no place in the read
+            break;
+        case '\0':
+            drop = true;
+            if (i == read_end) end_line();
+            break;
+        case ctrl_z:
+            end_line();
+            save();
+            ended = true;
+            return false;
         }
     }
+    save();
     return true;
 }
 

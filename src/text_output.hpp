@@ -73,6 +73,12 @@ public:
         }
     }
 
+    // For a loop that writes straight into the buffer: the free part, and
+    // where the bytes written there end. Any other call in between must
+    // come after filled_to() and before a new free_space().
+    std::span<char> free_space() { return buffer_.subspan(used_); }
+    void filled_to(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush();
 
