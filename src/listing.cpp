@@ -190,9 +190,13 @@ bool Listing::feed(std::string_view block) {
         case '\n':
             end_line();
             break;
-        case '\t':
-            if (!drop) {
-                if (tab_width == 0) {
+        case '\t': {
+            // Tabs come in runs: the ones right after this one are taken here.
+            const std::size_t tabs_end = std::min(size, read_end);
+            if (drop) {
+                while (i < tabs_end && source[i] == '\t') ++i;
+            } else if (tab_width == 0) {
+                for (;;) {
                     if (room() >= 1) {
                         *out++ = '\t';
                     } else {
@@ -201,21 +205,30 @@ bool Listing::feed(std::string_view block) {
                         resume();
                     }
                     col = wrap16(col + 1);
-                } else if (const std::int16_t count = tab_spaces(stops, col); count > 0) {
-                    const auto n = static_cast<std::size_t>(count);
-                    if (n <= short_piece && room() >= short_piece) {
-                        std::memcpy(out, short_spaces, short_piece);
-                        out += n;
-                    } else {
-                        pause();
-                        printer_stream.spaces(n);
-                        resume();
+                    if (i == tabs_end || source[i] != '\t') break;
+                    ++i;
+                }
+            } else {
+                for (;;) {
+                    if (const std::int16_t count = tab_spaces(stops, col); count > 0) {
+                        const auto n = static_cast<std::size_t>(count);
+                        if (n <= short_piece && room() >= short_piece) {
+                            std::memcpy(out, short_spaces, short_piece);
+                            out += n;
+                        } else {
+                            pause();
+                            printer_stream.spaces(n);
+                            resume();
+                        }
+                        col = wrap16(col + count);
                     }
-                    col = wrap16(col + count);
+                    if (i == tabs_end || source[i] != '\t') break;
+                    ++i;
                 }
             }
             if (i == read_end) end_line();
             break;
+        }
         case '\r':
             ++read_end;  // dropped: it takes no place in the read
             break;
