@@ -43,6 +43,11 @@ namespace {
 constexpr std::size_t short_piece = 32;
 constexpr char short_spaces[short_piece + 1] = "                                ";
 
+// The most a read can write when each of its pieces is short: 159 tabs of
+// short_piece spaces, the bytes a fixed-size copy stores past the last one,
+// and the line end.
+constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_piece + 2;
+
 }  // namespace
 
 // Lists the reads from offset `i` on that are a plain run of fewer than 159
@@ -51,10 +56,10 @@ constexpr char short_spaces[short_piece + 1] = "                                
 // where a read begins.
 std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std::size_t size,
                                  std::size_t i, char*& out, char* out_end) {
-    constexpr std::size_t room_for_read = max_read + short_piece + 2;
+    constexpr std::size_t room_for_plain_line = max_read + short_piece + 2;
     std::int16_t count = page_line_count;
     const std::int16_t last = max_lines;
-    while (i < size && static_cast<std::size_t>(out_end - out) >= room_for_read) {
+    while (i < size && static_cast<std::size_t>(out_end - out) >= room_for_plain_line) {
         const std::size_t limit = std::min(size, i + max_read);
         const std::size_t special = scan.next(i, limit);
         if (special == limit || source[special] != '\n') break;
@@ -138,6 +143,62 @@ bool Listing::feed(std::string_view block) {
         }
     };
 
+    // A read that lies wholly in the block, with short_piece bytes to spare,
+    // and that has room in the buffer for the most it can write when each of
+    // its pieces is short: it is listed without any of the checks that the
+    // general loop below makes for every piece. Returns true when the read
+    // has ended; false when it meets what it does not handle (a carriage
+    // return too near the end of the block, a tab that writes many spaces),
+    // and leaves the rest of the read to the general loop.
+    const auto roomy_read = [&] {
+        for (;;) {
+            const std::size_t special = scan.next(i, read_end);
+            const std::size_t run = special - i;
+            if (!drop) {
+                std::memcpy(out, source + i, run <= short_piece ? short_piece : run);
+                out += run;
+                col = wrap16(col + static_cast<int>(run));
+            }
+            i = special;
+            if (i == read_end) break;
+            const char c = source[i++];
+            if (c == '\n') break;
+            if (c == '\t') {
+                if (drop) continue;
+                if (tab_width == 0) {
+                    *out++ = '\t';
+                    col = wrap16(col + 1);
+                } else {
+                    for (;;) {
+                        const std::int16_t count = tab_spaces(stops, col);
+                        if (count > static_cast<int>(short_piece)) {
+                            --i;  // the general loop takes this tab
+                            return false;
+                        }
+                        if (count > 0) {
+                            std::memcpy(out, short_spaces, short_piece);
+                            out += count;
+                            col = wrap16(col + count);
+                        }
+                        if (i == read_end || source[i] != '\t') break;
+                        ++i;
+                    }
+                }
+            } else if (c == '\r') {
+                ++read_end;
+                if (size - read_end < short_piece) return false;
+            } else if (c == '\0') {
+                drop = true;
+            } else {  // Ctrl-Z
+                --i;
+                return false;
+            }
+            if (i == read_end) break;
+        }
+        end_line();
+        return true;
+    };
+
     while (i < size) {
         if (!in_read) {
             // A read begins with the first character it takes.
@@ -163,6 +224,14 @@ bool Listing::feed(std::string_view block) {
             }
             in_read = true;
             read_end = i + max_read;
+            if (size - i >= max_read + short_piece) {
+                if (room() < room_for_read) {
+                    pause();
+                    printer_stream.flush();
+                    resume();
+                }
+                if (room() >= room_for_read && roomy_read()) continue;
+            }
         }
 
         // The plain run before the next special byte, within this read.
