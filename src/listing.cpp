@@ -50,9 +50,9 @@ constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_pi
 
 }  // namespace
 
-// Lists the reads from offset `i` on that are a plain run of fewer than 159
-// characters and a newline, while there is room in [out, out_end) for one
-// and the page is not full. Returns the offset of the first byte not listed,
+// Lists the reads from offset `i` on that are a plain run and its newline,
+// or 159 plain characters, while there is room in [out, out_end) for one and
+// the page is not full. Returns the offset of the first byte not listed,
 // where a read begins.
 std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std::size_t size,
                                  std::size_t i, char*& out, char* out_end) {
@@ -62,7 +62,9 @@ std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std:
     while (i < size && static_cast<std::size_t>(out_end - out) >= room_for_plain_line) {
         const std::size_t limit = std::min(size, i + max_read);
         const std::size_t special = scan.next(i, limit);
-        if (special == limit || source[special] != '\n') break;
+        // 159 plain characters are a read of their own, newline or not.
+        const bool full = special == i + max_read;
+        if (!full && (special == size || source[special] != '\n')) break;
         const std::size_t run = special - i;
         if (run <= short_piece && size - i >= short_piece)
             std::memcpy(out, source + i, short_piece);
@@ -72,7 +74,7 @@ std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std:
         out[0] = '\r';
         out[1] = '\n';
         out += 2;
-        i = special + 1;
+        i = full ? special : special + 1;
         if (count == last) {
             new_page_pending = true;
             count = wrap16(count + 1);
