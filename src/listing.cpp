@@ -50,42 +50,6 @@ constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_pi
 
 }  // namespace
 
-// Lists the reads from offset `i` on that are a plain run and its newline,
-// or 159 plain characters, while there is room in [out, out_end) for one and
-// the page is not full. Returns the offset of the first byte not listed,
-// where a read begins.
-std::size_t Listing::plain_lines(SpecialByteScan& scan, const char* source, std::size_t size,
-                                 std::size_t i, char*& out, char* out_end) {
-    constexpr std::size_t room_for_plain_line = max_read + short_piece + 2;
-    std::int16_t count = page_line_count;
-    const std::int16_t last = max_lines;
-    while (i < size && static_cast<std::size_t>(out_end - out) >= room_for_plain_line) {
-        const std::size_t limit = std::min(size, i + max_read);
-        const std::size_t special = scan.next(i, limit);
-        // 159 plain characters are a read of their own, newline or not.
-        const bool full = special == i + max_read;
-        if (!full && (special == size || source[special] != '\n')) break;
-        const std::size_t run = special - i;
-        if (run <= short_piece && size - i >= short_piece)
-            std::memcpy(out, source + i, short_piece);
-        else
-            std::memcpy(out, source + i, run);
-        out += run;
-        out[0] = '\r';
-        out[1] = '\n';
-        out += 2;
-        i = full ? special : special + 1;
-        if (count == last) {
-            new_page_pending = true;
-            count = wrap16(count + 1);
-            break;
-        }
-        count = wrap16(count + 1);
-    }
-    page_line_count = count;
-    return i;
-}
-
 // The loop writes straight into the printer's buffer while it has room for
 // the piece at hand, and goes through the printer's own calls, which flush,
 // for everything else. The state of the read lives in locals while the loop
@@ -145,6 +109,39 @@ bool Listing::feed(std::string_view block) {
         }
     };
 
+    // Lists the reads from `i` on that are a plain run and its newline, or
+    // 159 plain characters, while there is room for one and the page is not
+    // full; stops where a read begins.
+    const auto plain_lines = [&] {
+        constexpr std::size_t room_for_plain_line = max_read + short_piece + 2;
+        std::int16_t count = page_line_count;
+        const std::int16_t last = max_lines;
+        while (i < size && room() >= room_for_plain_line) {
+            const std::size_t limit = std::min(size, i + max_read);
+            const std::size_t special = scan.next(i, limit);
+            // 159 plain characters are a read of their own, newline or not.
+            const bool full = special == i + max_read;
+            if (!full && (special == size || source[special] != '\n')) break;
+            const std::size_t run = special - i;
+            if (run <= short_piece && size - i >= short_piece)
+                std::memcpy(out, source + i, short_piece);
+            else
+                std::memcpy(out, source + i, run);
+            out += run;
+            out[0] = '\r';
+            out[1] = '\n';
+            out += 2;
+            i = full ? special : special + 1;
+            if (count == last) {
+                new_page_pending = true;
+                count = wrap16(count + 1);
+                break;
+            }
+            count = wrap16(count + 1);
+        }
+        page_line_count = count;
+    };
+
     // A read that lies wholly in the block, with short_piece bytes to spare,
     // and that has room in the buffer for the most it can write when each of
     // its pieces is short: it is listed without any of the checks that the
@@ -157,7 +154,10 @@ bool Listing::feed(std::string_view block) {
             const std::size_t special = scan.next(i, read_end);
             const std::size_t run = special - i;
             if (!drop) {
-                std::memcpy(out, source + i, run <= short_piece ? short_piece : run);
+                if (run <= short_piece)
+                    std::memcpy(out, source + i, short_piece);  // one fixed-size copy, inlined
+                else
+                    std::memcpy(out, source + i, run);
                 out += run;
                 col = wrap16(col + static_cast<int>(run));
             }
@@ -219,7 +219,7 @@ bool Listing::feed(std::string_view block) {
             // newline: those go through a loop of their own while the buffer
             // has room for a whole read.
             if (first != '\t') {
-                i = plain_lines(scan, source, size, i, out, out_end);
+                plain_lines();
                 if (i == size) break;
                 if (source[i] == '\r' || source[i] == ctrl_z) continue;
                 start_read();

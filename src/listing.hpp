@@ -15,8 +15,6 @@
 
 namespace srclist {
 
-class SpecialByteScan;
-
 // The source arrives as a text stream: carriage returns are dropped wherever
 // they stand and a Ctrl-Z ends the data. It is taken in reads of at most 159
 // characters, each ending early at a newline; every read is one printed line.
@@ -38,8 +36,6 @@ public:
 private:
     void end_read();
     void start_page();
-    std::size_t plain_lines(SpecialByteScan& scan, const char* source, std::size_t size, std::size_t i,
-                            char*& out, char* out_end);
 
     const ListingTitle& listing_title;
     const std::int16_t tab_width;

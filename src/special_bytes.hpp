@@ -44,13 +44,41 @@ inline std::size_t find_special_byte(std::string_view bytes) {
     return i;
 }
 
+// Bit i tells whether bytes[i] is special, for the first 64 bytes or as
+// many as there are. A free function, so that a scan's state never has its
+// address taken and can stay in registers while the listing stores bytes.
+inline std::uint64_t special_byte_bits(const char* bytes, std::size_t count) {
+    std::uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (count >= 64) {
+        const __m128i nul = _mm_setzero_si128();
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i sub = _mm_set1_epi8(ctrl_z);
+        for (std::size_t i = 0; i < 64; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+            const __m128i hit = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, sub)));
+            bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << i;
+        }
+        return bits;
+    }
+#endif
+    count = std::min<std::size_t>(count, 64);
+    for (std::size_t i = 0; i < count; ++i) bits |= static_cast<std::uint64_t>(is_special_byte(bytes[i])) << i;
+    return bits;
+}
+
 // Finds the special bytes of one block in turn. It keeps a bit mask of the
 // special bytes in a window of 64, so that each byte is looked at once
 // however short the runs between special bytes are, and a window that a run
 // only passes over is never looked at.
 class SpecialByteScan {
 public:
-    explicit SpecialByteScan(std::string_view block) : block_(block) { load(0); }
+    explicit SpecialByteScan(std::string_view block)
+        : block_(block), bits_(special_byte_bits(block.data(), block.size())) {}
 
     // The offset of the first special byte at or after `from` and before
     // `limit`, or `limit` when there is none. `from` never goes back from one
@@ -71,31 +99,7 @@ private:
 
     void load(std::size_t window) {
         window_ = window;
-        const char* const bytes = block_.data() + window;
-        std::uint64_t bits = 0;
-        if (block_.size() - window >= window_size) {
-#if defined(__SSE2__)
-            const __m128i nul = _mm_setzero_si128();
-            const __m128i tab = _mm_set1_epi8('\t');
-            const __m128i lf = _mm_set1_epi8('\n');
-            const __m128i cr = _mm_set1_epi8('\r');
-            const __m128i sub = _mm_set1_epi8(ctrl_z);
-            for (std::size_t i = 0; i < window_size; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-                const __m128i hit = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
-                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                 _mm_cmpeq_epi8(v, sub)));
-                bits |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hit))) << i;
-            }
-            bits_ = bits;
-            return;
-#endif
-        }
-        const std::size_t count = std::min(window_size, block_.size() - window);
-        for (std::size_t i = 0; i < count; ++i)
-            bits |= static_cast<std::uint64_t>(is_special_byte(bytes[i])) << i;
-        bits_ = bits;
+        bits_ = special_byte_bits(block_.data() + window, block_.size() - window);
     }
 
     std::string_view block_;
