@@ -166,8 +166,9 @@ bool Listing::feed(std::string_view block) {
             const char c = source[i++];
             if (c == '\n') break;
             if (c == '\t') {
-                if (drop) continue;
-                if (tab_width == 0) {
+                if (drop) {
+                    // dropped with the rest of the read
+                } else if (tab_width == 0) {
                     *out++ = '\t';
                     col = wrap16(col + 1);
                 } else {

@@ -59,6 +59,9 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines;
             EXPECT_TRUE(listed(source, settings, 97, 61) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
+            // Many block ends, and an output buffer that is often nearly full.
+            EXPECT_TRUE(listed(source, settings, 1000, 6000) == expected)
+                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
         }
     }
 }
