@@ -116,12 +116,14 @@ bool Listing::feed(std::string_view block) {
         constexpr std::size_t room_for_plain_line = max_read + short_piece + 2;
         std::int16_t count = page_line_count;
         const std::int16_t last = max_lines;
+        scan.skip_to(i);
         while (i < size && room() >= room_for_plain_line) {
             const std::size_t limit = std::min(size, i + max_read);
-            const std::size_t special = scan.next(i, limit);
+            const std::size_t special = scan.next(limit);
             // 159 plain characters are a read of their own, newline or not.
             const bool full = special == i + max_read;
             if (!full && (special == size || source[special] != '\n')) break;
+            if (!full) scan.consume();
             const std::size_t run = special - i;
             if (run <= short_piece && size - i >= short_piece)
                 std::memcpy(out, source + i, short_piece);

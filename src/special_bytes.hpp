@@ -84,15 +84,30 @@ public:
     // `limit`, or `limit` when there is none. `from` never goes back from one
     // call to the next, and `limit` is at most the size of the block.
     std::size_t next(std::size_t from, std::size_t limit) {
+        skip_to(from);
+        return next(limit);
+    }
+
+    // Forgets the special bytes before `from`.
+    void skip_to(std::size_t from) {
         if (from - window_ >= window_size) load(from - from % window_size);
+        bits_ &= ~std::uint64_t{0} << (from - window_);
+    }
+
+    // The same as next(from, limit) when `from` is just past the special
+    // byte that the last call found and that consume() has then forgotten.
+    // Each position then comes from the mask alone, not from the one before
+    // it, so that a run of short lines is not a chain of dependent steps.
+    std::size_t next(std::size_t limit) {
         for (;;) {
-            if (const std::uint64_t ahead = bits_ >> (from - window_); ahead != 0)
-                return std::min(from + static_cast<std::size_t>(__builtin_ctzll(ahead)), limit);
+            if (bits_ != 0) return std::min(window_ + static_cast<std::size_t>(__builtin_ctzll(bits_)), limit);
             if (window_ + window_size >= limit) return limit;
             load(window_ + window_size);
-            from = window_;
         }
     }
+
+    // Forgets the special byte that next() has just found.
+    void consume() { bits_ &= bits_ - 1; }
 
 private:
     static constexpr std::size_t window_size = 64;
