@@ -117,11 +117,14 @@ for kind in "${kinds[@]}"; do
         }' "$times"
 done
 
-# Peak resident set: a small input and a large one, the large one made on the
-# fly into a pipe so that it needs no disk.
+# Peak resident set: a small input and a large one, both files, as a pipe
+# fills less of the input buffer at a time.
 "$make_corpus" c 1 >"$work/small.src"
 small=$("$measure" "$srclist" "$work/small.src" | cut -d' ' -f3)
-large=$("$make_corpus" c "$rss_mib" | "$measure" "$srclist" /dev/stdin | cut -d' ' -f3)
+rm -f "$work"/*.src
+"$make_corpus" c "$rss_mib" >"$work/large.src"
+large=$("$measure" "$srclist" "$work/large.src" | cut -d' ' -f3)
+rm -f "$work/large.src"
 echo
 awk -v small="$small" -v large="$large" -v mib="$rss_mib" 'BEGIN {
     printf "Peak resident set of srclist: %.2f MiB at 1 MiB of input, %.2f MiB at %d MiB\n",
