@@ -21,29 +21,6 @@ constexpr bool is_special_byte(char c) {
     return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ctrl_z;
 }
 
-// The index of the first special byte in `bytes`, or its size when none.
-inline std::size_t find_special_byte(std::string_view bytes) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sub = _mm_set1_epi8(ctrl_z);
-    for (; bytes.size() - i >= 16; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + i));
-        const __m128i hit = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, tab)),
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                         _mm_cmpeq_epi8(v, sub)));
-        if (const int mask = _mm_movemask_epi8(hit); mask != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-    }
-#endif
-    while (i < bytes.size() && !is_special_byte(bytes[i])) ++i;
-    return i;
-}
-
 // Bit i tells whether bytes[i] is special, for the first 64 bytes or as
 // many as there are. A free function, so that a scan's state never has its
 // address taken and can stay in registers while the listing stores bytes.
@@ -69,6 +46,15 @@ inline std::uint64_t special_byte_bits(const char* bytes, std::size_t count) {
     count = std::min<std::size_t>(count, 64);
     for (std::size_t i = 0; i < count; ++i) bits |= static_cast<std::uint64_t>(is_special_byte(bytes[i])) << i;
     return bits;
+}
+
+// The index of the first special byte in `bytes`, or its size when none.
+inline std::size_t find_special_byte(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 64) {
+        if (const std::uint64_t bits = special_byte_bits(bytes.data() + i, bytes.size() - i); bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(bits));
+    }
+    return bytes.size();
 }
 
 // Finds the special bytes of one block in turn. It keeps a bit mask of the
