@@ -8,12 +8,27 @@
 
 namespace srclist {
 
+namespace {
+
+// Short runs and tab expansions are stored this many bytes at a time; the
+// bytes past the end of the piece land in free space and are overwritten.
+constexpr std::size_t short_piece = 32;
+constexpr char short_spaces[short_piece + 1] = "                                ";
+
+// The most a read can write when each of its pieces is short: 159 tabs of
+// short_piece spaces, the bytes a fixed-size copy stores past the last one,
+// and the line end.
+constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_piece + 2;
+
+}  // namespace
+
 Listing::Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer)
     : listing_title(title),
       tab_width(settings.tab_width),
       max_lines(settings.max_lines),
       printer_stream(printer),
-      stops(build_tab_stops(settings.tab_width)) {}
+      stops(build_tab_stops(settings.tab_width)),
+      roomy_buffer(printer.capacity() >= room_for_read) {}
 
 void Listing::start_page() {
     if (page_number != 1) printer_stream.byte('\f');
@@ -36,19 +51,6 @@ void Listing::end_read() {
     dropping = false;
 }
 
-namespace {
-
-// Short runs and tab expansions are stored this many bytes at a time; the
-// bytes past the end of the piece land in free space and are overwritten.
-constexpr std::size_t short_piece = 32;
-constexpr char short_spaces[short_piece + 1] = "                                ";
-
-// The most a read can write when each of its pieces is short: 159 tabs of
-// short_piece spaces, the bytes a fixed-size copy stores past the last one,
-// and the line end.
-constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_piece + 2;
-
-}  // namespace
 
 // The loop writes straight into the printer's buffer while it has room for
 // the piece at hand, and goes through the printer's own calls, which flush,
@@ -229,7 +231,7 @@ bool Listing::feed(std::string_view block) {
             }
             in_read = true;
             read_end = i + max_read;
-            if (size - i >= max_read + short_piece) {
+            if (roomy_buffer && size - i >= max_read + short_piece) {
                 if (room() < room_for_read) {
                     pause();
                     printer_stream.flush();

@@ -42,6 +42,7 @@ private:
     const std::int16_t max_lines;
     TextOutput& printer_stream;
     const TabStops stops;
+    const bool roomy_buffer;  // the printer's buffer can hold the most one read writes
 
     std::int16_t page_number = 1;  // the number of the next page to start
     std::int16_t page_line_count = 0;

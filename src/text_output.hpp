@@ -77,6 +77,7 @@ public:
     // where the bytes written there end. Any other call in between must
     // come after filled_to() and before a new free_space().
     std::span<char> free_space() { return buffer_.subspan(used_); }
+    std::size_t capacity() const { return buffer_.size(); }
     void filled_to(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     // Hands the buffered bytes to the sink; false once the sink has failed.
