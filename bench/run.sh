@@ -91,6 +91,7 @@ done
 
 echo "srclist against expand -t4 and cat: $mib MiB a kind, $rounds rounds, CPU time" \
      "(user + system), listing to /dev/null; $(nproc) cores, $(date -u +%Y-%m-%d)"
+[ "$mib" -ge 48 ] || echo "(below 48 MiB a kind the figures mostly time process start-up)"
 echo
 echo "| corpus | srclist MiB/s | expand -t4 MiB/s | cat MiB/s | srclist / expand | target |"
 echo "|---|---:|---:|---:|---:|---:|"
@@ -111,10 +112,10 @@ for kind in "${kinds[@]}"; do
                 s[n] = cpu["srclist", r]; e[n] = cpu["expand", r]; c[n] = cpu["cat", r]
                 ratio[n] = e[n] > 0 ? s[n] / e[n] : 0
             }
-            rate = "%.0f"
-            printf "| %s | " rate " | " rate " | " rate " | %.3f | %s |\n", title,
-                mib / median(s, n), mib / median(e, n), mib / median(c, n), median(ratio, n), target
-        }' "$times"
+            printf "| %s | %s | %s | %s | %.3f | %s |\n", title,
+                rate(median(s, n)), rate(median(e, n)), rate(median(c, n)), median(ratio, n), target
+        }
+        function rate(cpu) { return cpu > 0 ? sprintf("%.0f", mib / cpu) : "-" }' "$times"
 done
 
 # Peak resident set: a small input and a large one, both files, as a pipe
