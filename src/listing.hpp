@@ -34,17 +34,15 @@ public:
     void finish();
 
 private:
-    void begin_read();
     void end_read();
     void start_page();
-    void put_tab();
-    void expand_tab();
 
     const ListingTitle& listing_title;
     const std::int16_t tab_width;
     const std::int16_t max_lines;
     TextOutput& printer_stream;
     const TabStops stops;
+    const bool roomy_buffer;  // the printer's buffer can hold the most one read writes
 
     std::int16_t page_number = 1;  // the number of the next page to start
     std::int16_t page_line_count = 0;

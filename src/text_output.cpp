@@ -31,7 +31,7 @@ void TextOutput::number(std::int16_t value) {
     raw({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
 }
 
-void TextOutput::spaces(std::size_t count) {
+void TextOutput::spaces_slow(std::size_t count) {
     while (count > 0) {
         if (used_ == buffer_.size()) flush();
         const std::size_t n = std::min(count, buffer_.size() - used_);

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# Times srclist against `expand -t4` and `cat` on generated sources of five
+# kinds, listing to /dev/null, and prints a table of MiB/s and of the CPU
+# time of srclist over that of expand, then srclist's peak resident set on a
+# small and a large input. With --callgrind, also the instructions srclist
+# runs per input byte on each kind.
+#
+# The rounds are interleaved (each round runs every command on every kind)
+# and the ratio is the median of the rounds' ratios, so that a machine whose
+# speed drifts still gives a fair comparison. The corpora live in a
+# temporary directory that is removed at the end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage() {
+    cat <<'USAGE'
+usage: bench/run.sh [--mib N] [--rounds N] [--rss-mib N] [--callgrind] [--callgrind-mib N]
+  --mib N            size of each corpus in MiB (default 64; below 48 mostly times start-up)
+  --rounds N         interleaved rounds (default 7)
+  --rss-mib N        size of the large input for the peak resident set (default 1024)
+  --callgrind        also count instructions per input byte under callgrind (needs valgrind)
+  --callgrind-mib N  size of each corpus for callgrind (default 8)
+USAGE
+}
+
+mib=64
+rounds=7
+rss_mib=1024
+callgrind=no
+callgrind_mib=8
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --mib) mib=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --rss-mib) rss_mib=$2; shift 2 ;;
+    --callgrind) callgrind=yes; shift ;;
+    --callgrind-mib) callgrind_mib=$2; shift 2 ;;
+    -h | --help) usage; exit 0 ;;
+    *) usage >&2; exit 2 ;;
+    esac
+done
+
+# The optimised build of the README, and only the targets needed here.
+cmake --preset default >/dev/null
+cmake --build --preset default --target srclist make_corpus measure >/dev/null
+build=build/default
+srclist=$build/src/srclist
+make_corpus=$build/bench/make_corpus
+measure=$build/bench/measure
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/srclist-bench-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+kinds=(c crlf long tabs tiny)
+declare -A title=([c]="C-like source (LF)" [crlf]="C-like source (CR LF)" [long]="long lines"
+                  [tabs]="dense tabs" [tiny]="tiny lines")
+declare -A target=([c]=0.45 [crlf]=0.45 [long]=0.2 [tabs]=0.55 [tiny]=0.9)
+
+for kind in "${kinds[@]}"; do
+    "$make_corpus" "$kind" "$mib" >"$work/$kind.src"
+done
+
+# One line per run: kind, command, round, CPU seconds.
+times=$work/times
+: >"$times"
+run() {  # kind name round command...
+    local kind=$1 name=$2 round=$3
+    shift 3
+    local figures
+    figures=$("$measure" "$@")
+    set -- $figures
+    if [ "$4" != 0 ]; then
+        echo "bench: $name on $kind ended with status $4" >&2
+        exit 1
+    fi
+    echo "$kind $name $round $1" >>"$times"
+}
+
+for round in $(seq "$rounds"); do
+    for kind in "${kinds[@]}"; do
+        file=$work/$kind.src
+        run "$kind" srclist "$round" "$srclist" "$file"
+        run "$kind" expand "$round" expand -t4 "$file"
+        run "$kind" cat "$round" cat "$file"
+    done
+done
+
+# A build that lists nothing would time nothing worth knowing.
+"$srclist" "$work/c.src" 4>"$work/listing" >/dev/null
+[ -s "$work/listing" ] || { echo "bench: srclist printed nothing" >&2; exit 1; }
+
+echo "srclist against expand -t4 and cat: $mib MiB a kind, $rounds rounds, CPU time" \
+     "(user + system), listing to /dev/null; $(nproc) cores, $(date -u +%Y-%m-%d)"
+[ "$mib" -ge 48 ] || echo "(below 48 MiB a kind the figures mostly time process start-up)"
+echo
+echo "| corpus | srclist MiB/s | expand -t4 MiB/s | cat MiB/s | srclist / expand | target |"
+echo "|---|---:|---:|---:|---:|---:|"
+for kind in "${kinds[@]}"; do
+    awk -v kind="$kind" -v mib="$mib" -v title="${title[$kind]}" -v target="${target[$kind]}" '
+        function median(values, n,    i, j, t) {
+            for (i = 2; i <= n; i++)
+                for (j = i; j > 1 && values[j - 1] > values[j]; j--) {
+                    t = values[j]; values[j] = values[j - 1]; values[j - 1] = t
+                }
+            return n % 2 ? values[(n + 1) / 2] : (values[n / 2] + values[n / 2 + 1]) / 2
+        }
+        $1 == kind { cpu[$2, $3] = $4; rounds[$3] = 1 }
+        END {
+            n = 0
+            for (r in rounds) {
+                n++
+                s[n] = cpu["srclist", r]; e[n] = cpu["expand", r]; c[n] = cpu["cat", r]
+                ratio[n] = e[n] > 0 ? s[n] / e[n] : 0
+            }
+            printf "| %s | %s | %s | %s | %.3f | %s |\n", title,
+                rate(median(s, n)), rate(median(e, n)), rate(median(c, n)), median(ratio, n), target
+        }
+        function rate(cpu) { return cpu > 0 ? sprintf("%.0f", mib / cpu) : "-" }' "$times"
+done
+
+# Peak resident set: a small input and a large one, both files, as a pipe
+# fills less of the input buffer at a time.
+"$make_corpus" c 1 >"$work/small.src"
+small=$("$measure" "$srclist" "$work/small.src" | cut -d' ' -f3)
+rm -f "$work"/*.src
+"$make_corpus" c "$rss_mib" >"$work/large.src"
+large=$("$measure" "$srclist" "$work/large.src" | cut -d' ' -f3)
+rm -f "$work/large.src"
+echo
+awk -v small="$small" -v large="$large" -v mib="$rss_mib" 'BEGIN {
+    printf "Peak resident set of srclist: %.2f MiB at 1 MiB of input, %.2f MiB at %d MiB\n",
+        small / 1024, large / 1024, mib }'
+
+if [ "$callgrind" = yes ]; then
+    echo
+    echo "Instructions per input byte (callgrind, $callgrind_mib MiB a kind):"
+    echo
+    echo "| corpus | instructions / byte |"
+    echo "|---|---:|"
+    for kind in "${kinds[@]}"; do
+        "$make_corpus" "$kind" "$callgrind_mib" >"$work/cg.src"
+        valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
+            "$srclist" "$work/cg.src" 4>/dev/null >/dev/null 2>"$work/cg.log"
+        instructions=$(awk '/^summary:/ { print $2 }' "$work/cg.out")
+        awk -v n="$instructions" -v bytes="$((callgrind_mib * 1024 * 1024))" -v title="${title[$kind]}" \
+            'BEGIN { printf "| %s | %.2f |\n", title, n / bytes }'
+    done
+fi

@@ -1,0 +1,43 @@
+// The real program on a large generated file holding every kind of source,
+// against the byte-at-a-time reading of the listing rules.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generated_corpus.hpp"
+#include "process.hpp"
+#include "reference_listing.hpp"
+
+namespace srclist::test {
+namespace {
+
+TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
+    std::string source;
+    for (const corpus::KindName& kind : corpus::kind_names) source += generated(kind.kind, 512 * 1024, 3);
+    source += "\x1A" "after the end\n";
+    Scratch scratch;
+    scratch.write("mixed.src", source);
+
+    const struct {
+        std::vector<std::string> options;
+        std::int16_t tab_width, max_lines;
+        std::string out;
+    } cases[] = {
+        {{}, 4, 55, ""},
+        {{"-T0", "-L1"}, 0, 1, "Tabs every 0 columns\r\nMax lines per page = 1\r\n"},
+        {{"-t8", "-l-1"}, 8, -1, "Tabs every 8 columns\r\nMax lines per page = -1\r\n"},
+        {{"-T70000", "-L70000"}, 4464, 4464, "Tabs every 4464 columns\r\nMax lines per page = 4464\r\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"mixed.src"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome outcome = scratch.run(args);
+        EXPECT_EQ(outcome.status, 0) << c.out;
+        EXPECT_EQ(outcome.out, c.out);
+        EXPECT_TRUE(outcome.printer == ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines).list())
+            << c.out;
+    }
+}
+
+}  // namespace
+}  // namespace srclist::test
