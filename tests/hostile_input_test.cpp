@@ -115,27 +115,24 @@ TEST_F(HostileInput, TakesEveryByteValueInTheOptions) {
                           : b == '-'           ? -7
                           : b == '+' || is_white_space(b) ? 7
                                                           : 0;
-        const int lone = b >= '0' && b <= '9' ? b - '0' : 0;  // of "-T" + c
+        const int lone = b >= '0' && b <= '9' ? b - '0' : 0;  // of "-t" + c
         const bool is_t = b == 'T' || b == 't', is_l = b == 'L' || b == 'l';
-        const struct {
-            std::string word, out;
-            int status;
-        } cases[] = {
-            {"-T" + c + "7", "Tabs every " + std::to_string(value) + " columns\r\n", 0},
-            {"-L" + c + "7", "Max lines per page = " + std::to_string(value) + "\r\n", 0},
-            {"-t" + c, "Tabs every " + std::to_string(lone) + " columns\r\n", 0},
-            {"-" + c + "8", is_t ? "Tabs every 8 columns\r\n"
-                            : is_l ? "Max lines per page = 8\r\n"
-                                   : "Illegal option\r\n",
-             is_t || is_l ? 0 : 1},
-            {c + "T8", b == '-' ? "Tabs every 8 columns\r\n" : "Option must begin with dash\r\n", b == '-' ? 0 : 1},
-        };
-        for (const auto& k : cases) {
-            const Outcome outcome = scratch.run({"prog.c", k.word});
-            EXPECT_EQ(outcome.status, k.status) << b << " " << k.word;
-            EXPECT_EQ(outcome.out, k.out) << b << " " << k.word;
-            EXPECT_EQ(outcome.printer, k.status == 0 ? alpha_beta : "") << b << " " << k.word;
-        }
+        // The value words always go on; the letter word may end the run.
+        const Outcome letters = scratch.run({"prog.c", "-T" + c + "7", "-L" + c + "7", "-t" + c, "-" + c + "8"});
+        const std::string confirmations = "Tabs every " + std::to_string(value) + " columns\r\n" +
+                                          "Max lines per page = " + std::to_string(value) + "\r\n" +
+                                          "Tabs every " + std::to_string(lone) + " columns\r\n";
+        const std::string last = is_t ? "Tabs every 8 columns\r\n"
+                                 : is_l ? "Max lines per page = 8\r\n"
+                                        : "Illegal option\r\n";
+        EXPECT_EQ(letters.status, is_t || is_l ? 0 : 1) << b;
+        EXPECT_EQ(letters.out, confirmations + last) << b;
+        EXPECT_EQ(letters.printer, is_t || is_l ? alpha_beta : "") << b;
+
+        const Outcome dash = scratch.run({"prog.c", c + "T8"});
+        EXPECT_EQ(dash.status, b == '-' ? 0 : 1) << b;
+        EXPECT_EQ(dash.out, b == '-' ? "Tabs every 8 columns\r\n" : "Option must begin with dash\r\n") << b;
+        EXPECT_EQ(dash.printer, b == '-' ? alpha_beta : "") << b;
     }
 }
 
