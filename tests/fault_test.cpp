@@ -98,6 +98,21 @@ TEST(WriteAll, ContinuesShortWritesAndStopsAtTheFirstError) {
     }
 }
 
+TEST(OpenForWriting, TakesOnlyADescriptorOpenWithWriteAccess) {
+    const struct {
+        int flags;
+        bool writable;
+    } cases[] = {
+        {O_WRONLY, true}, {O_RDWR, true}, {O_WRONLY | O_APPEND | O_NONBLOCK, true},
+        {O_RDONLY, false}, {O_RDONLY | O_APPEND, false}, {-1, false},  // -1: not open
+    };
+    for (const auto& c : cases) {
+        FakeSystem fake;
+        fake.printer_flags = c.flags;
+        EXPECT_EQ(open_for_writing(fake.calls(), printer_descriptor), c.writable) << c.flags;
+    }
+}
+
 // A source of several input blocks, listed 100 lines to a page.
 class RunWithFaults : public ::testing::Test {
 protected:
@@ -192,10 +207,6 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
         {"a printer write that takes nothing",
          [](FakeSystem& f) { f.printer_writes = failing({}, Step::at_most(0)); },
          confirmation + "Error writing to printer\r\n", Printed::nothing},
-        {"printer open for reading only", [](FakeSystem& f) { f.printer_flags = O_RDONLY; },
-         confirmation + "Error opening printer\r\n", Printed::nothing},
-        {"printer not open", [](FakeSystem& f) { f.printer_flags = -1; },
-         confirmation + "Error opening printer\r\n", Printed::nothing},
         {"source is a directory", [](FakeSystem& f) { f.source_is_directory = true; },
          "Error opening source-program file\r\n", Printed::nothing},
         {"open fails", [](FakeSystem& f) { f.opens = failing({{0, EACCES}}); },
