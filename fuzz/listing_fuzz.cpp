@@ -1,7 +1,7 @@
 // Fuzz target over the listing: any source bytes with any settings. The
 // listing must be the same however the source is cut into blocks and however
-// small the output buffer, must match a plain byte-at-a-time model of the
-// rules, and must keep the shape of a listing.
+// small the output buffer, must match the plain byte-at-a-time reading of
+// the rules that the tests keep, and must keep the shape of a listing.
 //
 // Input: tab width (2 bytes, little-endian), max lines (2 bytes), a seed for
 // the block sizes (1 byte), then the source.
@@ -16,6 +16,7 @@
 
 #include "fuzz_check.hpp"
 #include "listing.hpp"
+#include "reference_listing.hpp"
 #include "title.hpp"
 
 namespace srclist {
@@ -92,78 +93,6 @@ std::string listed_by_reads(std::string_view source, const ListingTitle& title, 
     return printed;
 }
 
-// The rules one byte at a time, with a line buffer of 159 characters.
-std::string model_listing(std::string_view source, const ListingTitle& title, const Settings& settings) {
-    std::string out;
-    std::size_t at = 0;
-    bool ended = false;
-    auto next_byte = [&]() -> int {
-        while (!ended && at < source.size()) {
-            const char c = source[at++];
-            if (c == '\r') continue;
-            if (c == '\x1A') break;
-            return static_cast<unsigned char>(c);
-        }
-        ended = true;
-        return -1;
-    };
-    std::int16_t stops[16];
-    std::int16_t stop = 1;
-    for (std::int16_t& s : stops) {
-        s = stop;
-        stop = wrap16(stop + settings.tab_width);
-    }
-    std::int16_t page_number = 1, page_line_count = 0;
-    bool pending = true;
-    for (;;) {
-        char line[160];
-        std::size_t taken = 0;
-        while (taken < 159) {
-            const int c = next_byte();
-            if (c < 0) break;
-            line[taken++] = static_cast<char>(c);
-            if (c == '\n') break;
-        }
-        if (taken == 0) break;
-        std::size_t length = std::string_view(line, taken).find('\0');
-        if (length == std::string_view::npos) length = taken;
-        if (length > 0 && line[length - 1] == '\n') --length;
-
-        std::int16_t column = 1;
-        if (pending) {
-            if (page_number != 1) out += '\f';
-            for (const char c : title.text()) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-            out += std::string(33, ' ') + "Page " + std::to_string(page_number) + "\r\n\r\n\r\n";
-            page_line_count = 1;
-            page_number = wrap16(page_number + 1);
-            pending = false;
-        }
-        for (std::size_t i = 0; i < length; ++i) {
-            if (line[i] == '\t' && settings.tab_width != 0) {
-                std::int16_t count = 0;
-                for (int k = 14; k >= 0; --k) {
-                    if (stops[k] <= column) {
-                        count = wrap16(stops[k + 1] - column);
-                        break;
-                    }
-                }
-                if (count > 0) {
-                    out.append(static_cast<std::size_t>(count), ' ');
-                    column = wrap16(column + count);
-                }
-            } else {
-                out += line[i];
-                column = wrap16(column + 1);
-            }
-        }
-        out += "\r\n";
-        if (page_line_count == settings.max_lines) pending = true;
-        page_line_count = wrap16(page_line_count + 1);
-    }
-    out += '\f';
-    return out;
-}
-
 void check_stream(std::string_view printed, const Settings& settings) {
     FUZZ_CHECK(!printed.empty() && printed.back() == '\f');
     for (std::size_t at = 0; (at = printed.find('\n', at)) != std::string_view::npos; ++at)
@@ -210,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t buffer_scale = whole.size() < (1u << 20) ? 1 : 512;
     FUZZ_CHECK(listed_in_blocks(source, title, settings, sizes, buffer_scale) == whole);
     FUZZ_CHECK(listed_by_reads(source, title, settings, sizes, buffer_scale) == whole);
-    FUZZ_CHECK(model_listing(source, title, settings) == whole);
+    FUZZ_CHECK(test::ReferenceListing(source, title.text(), settings.tab_width, settings.max_lines).list() == whole);
     check_stream(whole, settings);
 
     std::string no_form_feeds(source);

@@ -25,6 +25,15 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Starts argv[0] with the file actions, which it then destroys.
+pid_t spawn(std::vector<const char*> argv, posix_spawn_file_actions_t& actions) {
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
+    return pid;
+}
+
 }  // namespace
 
 Scratch::Scratch() {
@@ -62,20 +71,10 @@ Outcome Scratch::run(const std::vector<std::string>& args, bool printer,
     else
         posix_spawn_file_actions_addclose(&actions, 4);
 
-    std::vector<char*> argv{const_cast<char*>(SRCLIST_PATH)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    std::vector<const char*> argv{SRCLIST_PATH};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
     argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, SRCLIST_PATH, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start srclist");
-
-    Outcome outcome;
-    outcome.status = wait_for(pid);
-    outcome.out = read("out");
-    outcome.printer = read("prn");
-    return outcome;
+    return finish(spawn(argv, actions));
 }
 
 Outcome Scratch::shell(const std::string& script) const {
@@ -87,12 +86,10 @@ Outcome Scratch::shell(const std::string& script) const {
     posix_spawn_file_actions_addopen(&actions, 1, path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addclose(&actions, 4);
 
-    const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error("cannot start /bin/sh");
+    return finish(spawn({"/bin/sh", "-c", command.c_str(), nullptr}, actions));
+}
 
+Outcome Scratch::finish(pid_t pid) const {
     Outcome outcome;
     outcome.status = wait_for(pid);
     outcome.out = read("out");

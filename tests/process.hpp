@@ -3,6 +3,8 @@
 // byte of both and the exit status.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ public:
     Outcome shell(const std::string& script) const;
 
 private:
+    // Waits for the process and collects its output.
+    Outcome finish(pid_t pid) const;
+
     std::string dir_;
 };
 
