@@ -1,6 +1,7 @@
 // The parts of the output text stream that are off the per-byte path.
 #include "text_output.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -31,7 +32,7 @@ void TextOutput::number(std::int16_t value) {
     raw({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
 }
 
-void TextOutput::spaces_slow(std::size_t count) {
+void TextOutput::spaces(std::size_t count) {
     while (count > 0) {
         if (used_ == buffer_.size()) flush();
         const std::size_t n = std::min(count, buffer_.size() - used_);

@@ -4,7 +4,6 @@
 // the stream takes no further output.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -31,18 +30,6 @@ public:
         }
     }
 
-    // The same, for the listing's short runs: `readable` bytes from the
-    // start of `bytes` may be read (at least its size), which lets a short run
-    // go as one copy of a fixed size.
-    void raw(std::string_view bytes, std::size_t readable) {
-        if (bytes.size() <= short_piece && readable >= short_piece && buffer_.size() - used_ >= short_piece) {
-            std::memcpy(buffer_.data() + used_, bytes.data(), short_piece);
-            used_ += bytes.size();
-        } else {
-            raw(bytes);
-        }
-    }
-
     void byte(char c) {
         if (used_ == buffer_.size()) flush();
         buffer_[used_++] = c;
@@ -64,14 +51,7 @@ public:
     // A signed decimal number, with a minus sign when negative and no fill.
     void number(std::int16_t value);
 
-    void spaces(std::size_t count) {
-        if (count <= short_piece && buffer_.size() - used_ >= short_piece) {
-            std::memset(buffer_.data() + used_, ' ', short_piece);
-            used_ += count;
-        } else {
-            spaces_slow(count);
-        }
-    }
+    void spaces(std::size_t count);
 
     // For a loop that writes straight into the buffer: the free part, and
     // where the bytes written there end. Any other call in between must
@@ -86,12 +66,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    // Short pieces are copied whole this many bytes at a time: the bytes past
-    // the piece land in the free part of the buffer and are overwritten.
-    static constexpr std::size_t short_piece = 32;
-
     void raw_slow(std::string_view bytes);
-    void spaces_slow(std::size_t count);
 
     std::span<char> buffer_;
     std::size_t used_ = 0;
