@@ -48,15 +48,6 @@ inline std::uint64_t special_byte_bits(const char* bytes, std::size_t count) {
     return bits;
 }
 
-// The index of the first special byte in `bytes`, or its size when none.
-inline std::size_t find_special_byte(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); i += 64) {
-        if (const std::uint64_t bits = special_byte_bits(bytes.data() + i, bytes.size() - i); bits != 0)
-            return i + static_cast<std::size_t>(__builtin_ctzll(bits));
-    }
-    return bytes.size();
-}
-
 // Finds the special bytes of one block in turn. It keeps a bit mask of the
 // special bytes in a window of 64, so that each byte is looked at once
 // however short the runs between special bytes are, and a window that a run

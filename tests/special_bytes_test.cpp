@@ -10,6 +10,15 @@
 namespace srclist {
 namespace {
 
+// The index of the first special byte in `bytes`, or its size when none.
+std::size_t find_special_byte(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); i += 64) {
+        if (const std::uint64_t bits = special_byte_bits(bytes.data() + i, bytes.size() - i); bits != 0)
+            return i + static_cast<std::size_t>(__builtin_ctzll(bits));
+    }
+    return bytes.size();
+}
+
 TEST(FindSpecialByte, FindsEachSpecialByteWhereverItStands) {
     for (const char special : {'\0', '\t', '\n', '\r', ctrl_z}) {
         for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
