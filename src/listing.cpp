@@ -43,10 +43,15 @@ void Listing::start_page() {
     new_page_pending = false;
 }
 
-void Listing::end_read() {
-    printer_stream.newline();
+// One more line on the page; the comparison is with the count before it grows.
+void Listing::count_line() {
     if (page_line_count == max_lines) new_page_pending = true;
     page_line_count = wrap16(page_line_count + 1);
+}
+
+void Listing::end_read() {
+    printer_stream.newline();
+    count_line();
     read_length = 0;
     dropping = false;
 }
@@ -91,8 +96,7 @@ bool Listing::feed(std::string_view block) {
             printer_stream.newline();
             resume();
         }
-        if (page_line_count == max_lines) new_page_pending = true;
-        page_line_count = wrap16(page_line_count + 1);
+        count_line();
         in_read = false;
         drop = false;
     };

@@ -34,6 +34,7 @@ public:
     void finish();
 
 private:
+    void count_line();
     void end_read();
     void start_page();
 
