@@ -73,7 +73,7 @@ bool is_separator(char c) { return c == '\\' || c == '/' || c == ':'; }
 
 // The split step by step: extension, name, then drive and directory.
 FileNameParts model_split(std::string_view argument) {
-    std::string_view work = argument.substr(0, std::min<std::size_t>(argument.size(), 63));
+    std::string_view work = argument;
     FileNameParts parts;
     std::ptrdiff_t from = -2;  // where the search for the name starts
     for (std::ptrdiff_t i = std::ssize(work) - 1; i >= 0; --i) {
@@ -119,11 +119,11 @@ void check_file_name(std::string_view argument) {
     FUZZ_CHECK(parts.directory == model.directory);
     FUZZ_CHECK(parts.name == model.name);
     FUZZ_CHECK(parts.extension == model.extension);
-    // Every part is a view into the first 63 bytes of the argument.
+    // Every part is a view into the argument.
     for (const std::string_view part : {parts.drive, parts.directory, parts.name, parts.extension}) {
         if (part.empty()) continue;
         FUZZ_CHECK(part.data() >= argument.data());
-        FUZZ_CHECK(part.data() + part.size() <= argument.data() + std::min<std::size_t>(argument.size(), 63));
+        FUZZ_CHECK(part.data() + part.size() <= argument.data() + argument.size());
     }
 
     const ListingTitle title = make_listing_title(argument);
@@ -191,7 +191,7 @@ void check_run(const std::vector<std::string>& words) {
     }
     FUZZ_CHECK(status == expected_status);
     FUZZ_CHECK(fake.out == out);
-    FUZZ_CHECK(fake.open_fds == 0);
+    FUZZ_CHECK(fake.open_fds() == 0);
     if (status == 0) {
         FUZZ_CHECK(fake.printer == listing_of(fake.source, make_listing_title(words[0]), settings));
     } else {

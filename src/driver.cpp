@@ -15,7 +15,15 @@
 namespace srclist {
 namespace {
 
-constexpr std::size_t io_buffer_size = 128 * 1024;
+// The input and output buffers of the listing. They live in static storage,
+// as all of a listing's fixed state may: on the stack they would take more
+// than a small stack (ulimit -s) has room for.
+struct IoBuffers {
+    static constexpr std::size_t size = 128 * 1024;
+    std::array<char, size> input;
+    std::array<char, size> output;
+};
+IoBuffers io_buffers;
 
 // Standard output as a text stream. Each message goes out as soon as it is
 // made, so that it precedes the listing when both go to the same place.
@@ -51,6 +59,67 @@ private:
     TextOutput out_;
 };
 
+// Takes the options in order, confirming each; the status of a bad one.
+std::optional<int> take_options(std::span<const char* const> words, Settings& settings, Console& console) {
+    for (const char* word : words) {
+        switch (apply_option(word, settings)) {
+        case OptionResult::max_lines_set:
+            console.say("Max lines per page = ", settings.max_lines, "\n");
+            break;
+        case OptionResult::tab_width_set:
+            console.say("Tabs every ", settings.tab_width, " columns\n");
+            break;
+        case OptionResult::missing_dash:
+            return console.fail("Option must begin with dash\n");
+        case OptionResult::illegal_letter:
+            return console.fail("Illegal option\n");
+        }
+    }
+    return std::nullopt;
+}
+
+// Lists the open source on `printer_fd`; the message of a failure, if any.
+std::optional<std::string_view> list_to(const SystemCalls& sys, int source_fd, int printer_fd,
+                                        const ListingTitle& title, const Settings& settings) {
+    TextOutput printer(io_buffers.output, [&sys, printer_fd](std::string_view bytes) {
+        return write_all(sys, printer_fd, bytes);
+    });
+    const SourceReader read = [&sys, source_fd](std::span<char> buffer) {
+        return read_some(sys, source_fd, buffer);
+    };
+    switch (list_source(read, io_buffers.input, title, settings, printer)) {
+    case ListResult::listed:
+        return std::nullopt;
+    case ListResult::read_failed:
+        return "Error reading source-program file\n";
+    case ListResult::write_failed:
+        break;
+    }
+    return "Error writing to printer\n";
+}
+
+// The listing on descriptor 4 when it was given, and otherwise through the
+// print spooler, started only now that the options are known to be good.
+int print(const SystemCalls& sys, int source_fd, bool printer_given, const ListingTitle& title,
+          const Settings& settings, Console& console) {
+    if (printer_given) {
+        // Listing a file into itself would never end: it grows by each line read.
+        if (same_file(sys, printer_descriptor, source_fd)) return console.fail("Error opening printer\n");
+        if (const auto failure = list_to(sys, source_fd, printer_descriptor, title, settings))
+            return console.fail(*failure);
+        return console.failed() ? 1 : 0;
+    }
+    PrintJob job(sys);
+    if (!job.started()) return console.fail("Error opening printer\n");
+    const auto failure = list_to(sys, source_fd, job.input(), title, settings);
+    // The job ends whatever happened, so that what was listed is printed;
+    // its own failure is reported only when nothing else was.
+    const bool spooled = job.finish();
+    if (failure) return console.fail(*failure);
+    if (!spooled) return console.fail("Error writing to printer\n");
+    return console.failed() ? 1 : 0;
+}
+
 }  // namespace
 
 int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
@@ -65,54 +134,8 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
     const UniqueFd source(sys, open_source(sys, args[1]));
     if (!source) return console.fail("Error opening source-program file\n");
 
-    for (const char* word : args.subspan(2)) {
-        switch (apply_option(word, settings)) {
-        case OptionResult::max_lines_set:
-            console.say("Max lines per page = ", settings.max_lines, "\n");
-            break;
-        case OptionResult::tab_width_set:
-            console.say("Tabs every ", settings.tab_width, " columns\n");
-            break;
-        case OptionResult::missing_dash:
-            return console.fail("Option must begin with dash\n");
-        case OptionResult::illegal_letter:
-            return console.fail("Illegal option\n");
-        }
-    }
-
-    // Without a printer of its own the listing goes to the print spooler,
-    // started only now that the options are known to be good.
-    std::optional<PrintJob> job;
-    int printer_fd = printer_descriptor;
-    if (!printer_given) {
-        job.emplace(sys);
-        if (!job->started()) return console.fail("Error opening printer\n");
-        printer_fd = job->input();
-    }
-
-    std::array<char, io_buffer_size> input;
-    std::array<char, io_buffer_size> output;
-    TextOutput printer(output, [&sys, printer_fd](std::string_view bytes) {
-        return write_all(sys, printer_fd, bytes);
-    });
-    const SourceReader read = [&sys, &source](std::span<char> buffer) {
-        return read_some(sys, source.get(), buffer);
-    };
-
-    const ListResult listed = list_source(read, input, title, settings, printer);
-    // The job ends whatever happened, so that what was listed is printed;
-    // its own failure is reported only when nothing else was.
-    const bool spooled = !job || job->finish();
-    switch (listed) {
-    case ListResult::listed:
-        break;
-    case ListResult::read_failed:
-        return console.fail("Error reading source-program file\n");
-    case ListResult::write_failed:
-        return console.fail("Error writing to printer\n");
-    }
-    if (!spooled) return console.fail("Error writing to printer\n");
-    return console.failed() ? 1 : 0;
+    if (const auto status = take_options(args.subspan(2), settings, console)) return *status;
+    return print(sys, source.get(), printer_given, title, settings, console);
 }
 
 }  // namespace srclist

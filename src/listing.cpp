@@ -338,7 +338,10 @@ ListResult list_source(const SourceReader& read, std::span<char> input_buffer,
     for (;;) {
         const std::ptrdiff_t count = read(input_buffer);
         if (count < 0) {
-            printer.flush();  // what was listed before the fault still reaches the printer
+            // The listing ends as at the end of the file, so that the printer
+            // is left at the end of a page.
+            listing.finish();
+            printer.flush();
             return ListResult::read_failed;
         }
         if (count == 0) break;

@@ -5,7 +5,7 @@
 #include "platform.hpp"
 
 int main(int argc, char** argv) {
-    srclist::ignore_broken_pipes();
+    srclist::set_signal_dispositions();
     const srclist::SystemCalls sys = srclist::posix_system_calls();
     return srclist::run_srclist(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), sys);
 }

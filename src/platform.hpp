@@ -1,15 +1,17 @@
-// The platform layer: the only code that knows about file descriptors, errno
-// and signals. Every system call goes through SystemCalls, so that tests can
-// put faults (EINTR, short reads and writes, EIO, ENOSPC, EPIPE...) in place
-// of the real calls.
+// The platform layer: the only code that knows about file descriptors, errno,
+// processes and signals. Every system call goes through SystemCalls, so that
+// tests can put faults (EINTR, short reads and writes, EIO, ENOSPC, EPIPE, a
+// pipe or a process that cannot be had...) in place of the real calls.
 #pragma once
 
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -26,6 +28,12 @@ struct SystemCalls {
     std::function<int(int fd, struct stat* status)> fstat;
     std::function<int(int fd)> get_status_flags;  // fcntl F_GETFL
     std::function<int(struct pollfd* fds, nfds_t count, int timeout)> poll;
+    std::function<int(std::array<int, 2>& ends)> pipe;   // pipe2, close-on-exec
+    std::function<int(int fd, int lowest)> duplicate;    // fcntl F_DUPFD_CLOEXEC
+    // Starts the program argv[0], found on PATH, with standard input on
+    // `input` and everything else inherited; the pid, or -1 with errno set.
+    std::function<pid_t(std::span<char* const> argv, int input)> spawn;
+    std::function<pid_t(pid_t pid, int* status)> wait;   // waitpid
 };
 
 // The calls of the running system.
@@ -38,16 +46,35 @@ bool open_for_writing(const SystemCalls& sys, int fd);
 // is a directory, which can be opened but never read.
 int open_source(const SystemCalls& sys, const char* path);
 
+// Whether writing to `printer` could feed the bytes back into `source`: the
+// two are one file, pipe or socket (a terminal or other character device
+// is not fed back by what is written to it).
+bool same_file(const SystemCalls& sys, int printer, int source);
+
 // Reads what is there, up to the buffer's size: the count, 0 at the end of
 // the data, -1 on an error. Interrupted calls are retried, and a descriptor
 // in non-blocking mode is waited for.
 std::ptrdiff_t read_some(const SystemCalls& sys, int fd, std::span<char> buffer);
 
-// Writes every byte, continuing short writes; false on an error.
+// Writes every byte, continuing short writes; false on an error or a write
+// that takes nothing.
 bool write_all(const SystemCalls& sys, int fd, std::string_view bytes);
 
-// A write to a closed pipe then fails with EPIPE instead of killing us.
-void ignore_broken_pipes();
+// A pipe whose ends are close-on-exec and at `lowest` or above.
+struct PipeEnds {
+    int read_end;
+    int write_end;
+};
+std::optional<PipeEnds> open_pipe_above(const SystemCalls& sys, int lowest);
+
+// Waits for a child, retrying interrupted waits; true when it exited with
+// status 0.
+bool exited_successfully(const SystemCalls& sys, pid_t pid);
+
+// Sets the signal dispositions the run relies on, whatever the parent left:
+// a write to a closed pipe fails with EPIPE instead of killing us, and
+// SIGCHLD is at its default so that a child can be waited for.
+void set_signal_dispositions();
 
 // Closes a descriptor when it goes out of scope.
 class UniqueFd {

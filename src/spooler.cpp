@@ -1,16 +1,7 @@
 // Starting `lp` on a pipe and waiting for it.
 #include "spooler.hpp"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
-
-extern char** environ;
 
 namespace srclist {
 namespace {
@@ -20,61 +11,25 @@ namespace {
 // messages into the print job.
 constexpr int lowest_pipe_descriptor = printer_descriptor + 1;
 
-// A close-on-exec copy of fd at lowest_pipe_descriptor or above, in place of
-// fd; -1 when there is none.
-int move_up(const SystemCalls& sys, int fd) {
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, lowest_pipe_descriptor);
-    sys.close(fd);
-    return moved;
-}
+}  // namespace
 
-// Starts lp with its standard input on `job_data`; the pid, or -1.
-pid_t spawn_lp(int job_data) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    // We ignore SIGPIPE; lp should not inherit that, nor any blocked signal.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-    // Both ends are close-on-exec: lp keeps only the copy on its stdin.
-    posix_spawn_file_actions_adddup2(&actions, job_data, STDIN_FILENO);
+PrintJob::PrintJob(const SystemCalls& sys) : sys_(&sys) {
+    const std::optional<PipeEnds> pipe = open_pipe_above(sys, lowest_pipe_descriptor);
+    if (!pipe) return;
 
     // A fixed argument list: nothing from our command line reaches lp. -s
     // keeps its "request id" line off our standard output.
     std::array<char, 3> name{'l', 'p', '\0'};
     std::array<char, 3> silent{'-', 's', '\0'};
-    std::array<char*, 3> argv{name.data(), silent.data(), nullptr};
+    const std::array<char*, 3> argv{name.data(), silent.data(), nullptr};
 
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, name.data(), &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
-}
-
-}  // namespace
-
-PrintJob::PrintJob(const SystemCalls& sys) : sys_(&sys) {
-    std::array<int, 2> ends{};
-    if (::pipe2(ends.data(), O_CLOEXEC) != 0) return;
-    const int job_data = move_up(sys, ends[0]);
-    input_ = move_up(sys, ends[1]);
-    if (job_data >= 0 && input_ >= 0) pid_ = spawn_lp(job_data);
-    if (job_data >= 0) sys.close(job_data);
-    if (pid_ < 0 && input_ >= 0) {
-        sys.close(input_);
-        input_ = -1;
+    // Both ends are close-on-exec: lp keeps only the copy on its stdin.
+    pid_ = sys.spawn(argv, pipe->read_end);
+    sys.close(pipe->read_end);
+    if (started()) {
+        input_ = pipe->write_end;
+    } else {
+        sys.close(pipe->write_end);
     }
 }
 
@@ -84,11 +39,7 @@ bool PrintJob::finish() {
     if (!started()) return false;
     sys_->close(input_);
     input_ = -1;
-    int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    succeeded_ = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    succeeded_ = exited_successfully(*sys_, pid_);
     return succeeded_;
 }
 

@@ -1,6 +1,5 @@
 // The system's print spooler: when no printer descriptor was given, the
 // listing goes to the default destination through `lp -s`, fed by a pipe.
-// This is the one place that starts a process.
 #pragma once
 
 #include <sys/types.h>

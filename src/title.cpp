@@ -1,16 +1,15 @@
 // Splitting a file name into its parts and building the title from them.
 #include "title.hpp"
 
-#include <algorithm>
-
 namespace srclist {
 
 FileNameParts split_file_name(std::string_view argument) {
-    constexpr std::size_t work_copy_length = 63;
     constexpr std::string_view separators = "\\/:";
     constexpr std::string_view full_stop_or_separator = ".\\/:";
 
-    std::string_view rest = argument.substr(0, std::min(argument.size(), work_copy_length));
+    // The whole argument: a path on this system is often longer than the 63
+    // characters a DOS path could have, and its file name is at its end.
+    std::string_view rest = argument;
     FileNameParts parts;
 
     // The last full stop or separator decides whether there is an extension;

@@ -16,8 +16,8 @@ struct FileNameParts {
     std::string_view extension;  // without its full stop
 };
 
-// Splits the first 63 characters of the argument; the separators are the
-// backslash, the slash and the colon.
+// Splits the whole argument; the separators are the backslash, the slash
+// and the colon.
 FileNameParts split_file_name(std::string_view argument);
 
 // NAME.EXT with a-z in capitals, cut to the title's 29 bytes. The full stop

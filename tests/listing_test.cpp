@@ -184,7 +184,7 @@ TEST(ListSource, StopsAtAFailedReadOrWrite) {
         return 2;
     };
     EXPECT_EQ(list_source(fails_second_time, input, title, {}, printer), ListResult::read_failed);
-    EXPECT_EQ(printed, page("PROG.C", 1, {"a"}));  // what was listed, and no closing form feed
+    EXPECT_EQ(printed, page("PROG.C", 1, {"a"}) + "\f");  // ended as at the end of the file
 
     int writes = 0;
     TextOutput broken(output, [&writes](std::string_view) { return ++writes < 2; });

@@ -139,7 +139,7 @@ TEST_F(Spooler, ReportsAFailedReadOnce) {
         const Outcome outcome = srclist("/proc/self/mem");
         EXPECT_EQ(outcome.status, 1) << body;
         EXPECT_EQ(outcome.out, "Error reading source-program file\r\n") << body;
-        EXPECT_EQ(scratch.read("job"), "") << body;
+        EXPECT_EQ(scratch.read("job"), "\f") << body;  // ended as an empty file is
     }
 }
 

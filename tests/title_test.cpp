@@ -37,12 +37,23 @@ TEST(SplitFileName, FindsDriveDirectoryNameAndExtension) {
     }
 }
 
-TEST(SplitFileName, LooksOnlyAtTheFirst63Characters) {
+TEST(SplitFileName, TakesTheWholeOfALongPath) {
+    // Paths here are often longer than 63 characters; the file is at the end.
     const std::string dir(60, 'd');
-    // The full stop at 64 lies past the work copy, so there is no extension.
-    EXPECT_EQ(split_file_name(dir + "/abc.c").name, "ab");
-    EXPECT_EQ(split_file_name(dir + "/abc.c").extension, "");
-    EXPECT_EQ(split_file_name(std::string(70, 'n')).name, std::string(63, 'n'));
+    EXPECT_EQ(split_file_name(dir + "/abc.c").name, "abc");
+    EXPECT_EQ(split_file_name(dir + "/abc.c").extension, "c");
+    EXPECT_EQ(split_file_name(dir + "/abc.c").directory, dir);
+    EXPECT_EQ(split_file_name(std::string(70, 'n')).name, std::string(70, 'n'));
+    const struct {
+        std::string argument, title;
+    } cases[] = {
+        {"/home/me/projects/customer-portal/backend/src/handlers/auth.c", "AUTH.C"},  // 62 bytes
+        {"/home/me/projects/customer-portal/backend/src/handlers/session.c", "SESSION.C"},
+        {"/srv/build/" + std::string(60, 'x') + "/nested/tree/main.c", "MAIN.C"},
+        {"C:\\" + std::string(70, 'd') + "\\prog.pas", "PROG.PAS"},
+        {std::string(62, 'd') + "/.profile", ".PROFILE"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(make_listing_title(c.argument).text(), c.title) << c.argument;
 }
 
 TEST(MakeListingTitle, JoinsNameAndExtensionInCapitals) {

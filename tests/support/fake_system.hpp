@@ -1,10 +1,12 @@
 // An in-memory system for driving the program without a kernel: one source
-// file, standard output and the printer as captured strings, and scripts that
-// decide, call by call, whether a read or write is served, cut short or
-// fails with an errno. Used by the fault tests and the fuzz targets.
+// file, standard output and the printer as captured strings, a print spooler
+// whose `lp` is a script, and scripts that decide, call by call, whether a
+// call is served, cut short or fails with an errno. Used by the fault tests
+// and the fuzz targets.
 #pragma once
 
 #include <fcntl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +14,10 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform.hpp"
 
@@ -29,98 +34,163 @@ struct Step {
     static Step at_most(std::size_t limit) { return {0, limit}; }
 };
 
-// Called with the 0-based number of the call on that stream.
+// Called with the 0-based number of the call of that kind.
 using Script = std::function<Step(std::size_t call)>;
+
+// Fails the listed calls with their errno and does `otherwise` for the rest.
+inline Script failing(std::vector<std::pair<std::size_t, int>> faults, Step otherwise = Step::serve()) {
+    return [faults, otherwise](std::size_t call) {
+        for (const auto& [at, error] : faults)
+            if (at == call) return Step::fail(error);
+        return otherwise;
+    };
+}
+
+inline Script every_call(Step step) {
+    return [step](std::size_t) { return step; };
+}
 
 struct FakeSystem {
     static constexpr int source_fd = 5;
+    static constexpr pid_t lp_pid = 4242;
 
     // The one file that can be opened.
     std::string source_name = "prog.c";
     std::string source;
     bool source_is_directory = false;
     int printer_flags = O_WRONLY;  // what F_GETFL says of descriptor 4; -1 when it is not open
+    bool printer_is_source = false;  // descriptor 4 is the source file itself
 
-    Script opens, reads, printer_writes, out_writes, polls;
+    Script opens, reads, printer_writes, out_writes, polls, pipes, duplicates, spawns, waits;
+    int lp_status = W_EXITCODE(0, 0);  // what waiting for lp gives, in waitpid's form
 
-    // What happened.
+    // What happened. The listing's bytes are in `printer`, whether they went
+    // to descriptor 4 or into lp's pipe.
     std::string out, printer;
+    std::vector<std::string> lp_argv;
     std::size_t read_offset = 0;
     std::size_t read_calls = 0, printer_calls = 0, out_calls = 0, poll_calls = 0, open_calls = 0;
-    int open_fds = 0;       // source descriptors opened and not yet closed
+    std::size_t pipe_calls = 0, duplicate_calls = 0, spawn_calls = 0, wait_calls = 0;
     short last_poll_events = 0;
+    bool lp_waited_for = false;
+
+    // Descriptors opened by the program and not yet closed.
+    std::size_t open_fds() const { return fds_.size(); }
 
     SystemCalls calls() {
         return {
             .open = [this](const char* path, int) { return open(path); },
             .read = [this](int fd, void* buffer, std::size_t size) { return read(fd, buffer, size); },
             .write = [this](int fd, const void* buffer, std::size_t size) { return write(fd, buffer, size); },
-            .close = [this](int fd) {
-                if (fd != source_fd || open_fds == 0) return fail(EBADF);
-                --open_fds;
-                return 0;
-            },
-            .fstat = [this](int fd, struct stat* status) {
-                if (fd != source_fd) return fail(EBADF);
-                *status = {};
-                status->st_mode = source_is_directory ? S_IFDIR : S_IFREG;
-                return 0;
-            },
+            .close = [this](int fd) { return fds_.erase(fd) == 1 ? 0 : fail(EBADF); },
+            .fstat = [this](int fd, struct stat* status) { return fstat(fd, status); },
             .get_status_flags = [this](int fd) {
                 if (fd == standard_output) return O_WRONLY;
                 if (fd == printer_descriptor && printer_flags >= 0) return printer_flags;
                 return fail(EBADF);
             },
             .poll = [this](struct pollfd* fds, nfds_t count, int) {
-                const Step step = polls ? polls(poll_calls) : Step::serve();
-                ++poll_calls;
                 if (count != 1) return fail(EINVAL);
                 last_poll_events = fds[0].events;
-                if (step.error != 0) return fail(step.error);
+                if (const int error = step(polls, poll_calls).error) return fail(error);
                 fds[0].revents = fds[0].events;
                 return 1;
+            },
+            .pipe = [this](std::array<int, 2>& ends) {
+                if (const int error = step(pipes, pipe_calls).error) return fail(error);
+                ends = {take(Role::job_read), take(Role::job_write)};
+                return 0;
+            },
+            .duplicate = [this](int fd, int lowest) {
+                if (const int error = step(duplicates, duplicate_calls).error) return fail(error);
+                if (!fds_.contains(fd)) return fail(EBADF);
+                const int copy = take(fds_[fd]);
+                return copy >= lowest ? copy : fail(EINVAL);
+            },
+            .spawn = [this](std::span<char* const> argv, int input) { return spawn(argv, input); },
+            .wait = [this](pid_t pid, int* status) {
+                if (const int error = step(waits, wait_calls).error) return fail(error);
+                if (pid != lp_pid || lp_waited_for) return fail(ECHILD);
+                lp_waited_for = true;
+                *status = lp_status;
+                return pid;
             },
         };
     }
 
 private:
+    enum class Role { source, job_read, job_write };
+
     static int fail(int error) {
         errno = error;
         return -1;
     }
 
+    static Step step(const Script& script, std::size_t& calls) {
+        const Step result = script ? script(calls) : Step::serve();
+        ++calls;
+        return result;
+    }
+
+    int take(Role role) {
+        const int fd = role == Role::source ? source_fd : next_fd_++;
+        fds_[fd] = role;
+        return fd;
+    }
+
     int open(const char* path) {
-        const Step step = opens ? opens(open_calls) : Step::serve();
-        ++open_calls;
-        if (step.error != 0) return fail(step.error);
+        if (const int error = step(opens, open_calls).error) return fail(error);
         if (path != source_name) return fail(ENOENT);
-        ++open_fds;
-        return source_fd;
+        return take(Role::source);
+    }
+
+    int fstat(int fd, struct stat* status) {
+        *status = {};
+        status->st_dev = 1;
+        if (fd == printer_descriptor) {
+            status->st_ino = printer_is_source ? 100 : 200;
+            status->st_mode = S_IFREG;
+            return 0;
+        }
+        if (fd != source_fd || !fds_.contains(fd)) return fail(EBADF);
+        status->st_ino = 100;
+        status->st_mode = source_is_directory ? S_IFDIR : S_IFREG;
+        return 0;
+    }
+
+    pid_t spawn(std::span<char* const> argv, int input) {
+        if (const int error = step(spawns, spawn_calls).error) return fail(error);
+        if (!fds_.contains(input) || fds_[input] != Role::job_read) return fail(EBADF);
+        lp_argv.clear();
+        for (const char* word : argv) {
+            if (word == nullptr) break;
+            lp_argv.emplace_back(word);
+        }
+        return lp_pid;
     }
 
     ssize_t read(int fd, void* buffer, std::size_t size) {
         if (fd != source_fd) return fail(EBADF);
-        const Step step = reads ? reads(read_calls) : Step::serve();
-        ++read_calls;
-        if (step.error != 0) return fail(step.error);
-        const std::size_t n = std::min({size, step.limit, source.size() - read_offset});
+        const Step s = step(reads, read_calls);
+        if (s.error != 0) return fail(s.error);
+        const std::size_t n = std::min({size, s.limit, source.size() - read_offset});
         std::memcpy(buffer, source.data() + read_offset, n);
         read_offset += n;
         return static_cast<ssize_t>(n);
     }
 
     ssize_t write(int fd, const void* buffer, std::size_t size) {
-        std::string* capture = fd == printer_descriptor ? &printer : fd == standard_output ? &out : nullptr;
-        if (capture == nullptr) return fail(EBADF);
-        std::size_t& calls = fd == printer_descriptor ? printer_calls : out_calls;
-        const Script& script = fd == printer_descriptor ? printer_writes : out_writes;
-        const Step step = script ? script(calls) : Step::serve();
-        ++calls;
-        if (step.error != 0) return fail(step.error);
-        const std::size_t n = std::min(size, step.limit);
-        capture->append(static_cast<const char*>(buffer), n);
+        const bool to_printer = fd == printer_descriptor || (fds_.contains(fd) && fds_[fd] == Role::job_write);
+        if (!to_printer && fd != standard_output) return fail(EBADF);
+        const Step s = to_printer ? step(printer_writes, printer_calls) : step(out_writes, out_calls);
+        if (s.error != 0) return fail(s.error);
+        const std::size_t n = std::min(size, s.limit);
+        (to_printer ? printer : out).append(static_cast<const char*>(buffer), n);
         return static_cast<ssize_t>(n);
     }
+
+    std::map<int, Role> fds_;
+    int next_fd_ = 10;
 };
 
 }  // namespace srclist::test

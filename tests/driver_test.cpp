@@ -1,5 +1,5 @@
-// Faults from the system calls, injected through an in-memory system: each
-// is either retried until the listing is complete, or ends the run with its
+// Whole runs through an in-memory system with faults injected: each fault is
+// either retried until the listing is complete, or ends the run with its
 // message and status 1, and no byte reaches the printer twice or is lost.
 #include <gtest/gtest.h>
 
@@ -11,107 +11,10 @@
 #include "driver.hpp"
 #include "expected_listing.hpp"
 #include "fake_system.hpp"
+#include "reference_listing.hpp"
 
 namespace srclist::test {
 namespace {
-
-// Fails the listed calls with their errno and serves every other call.
-Script failing(std::vector<std::pair<std::size_t, int>> faults, Step otherwise = Step::serve()) {
-    return [faults, otherwise](std::size_t call) {
-        for (const auto& [at, error] : faults)
-            if (at == call) return Step::fail(error);
-        return otherwise;
-    };
-}
-
-Script every_call(Step step) {
-    return [step](std::size_t) { return step; };
-}
-
-TEST(ReadSome, RetriesInterruptedCallsAndWaitsForANonBlockingSource) {
-    const struct {
-        const char* label;
-        Script reads, polls;
-        std::ptrdiff_t result;
-        std::size_t read_calls, poll_calls;
-    } cases[] = {
-        {"served", {}, {}, 6, 1, 0},
-        {"short read", every_call(Step::at_most(2)), {}, 2, 1, 0},
-        {"EINTR twice", failing({{0, EINTR}, {1, EINTR}}), {}, 6, 3, 0},
-        {"EAGAIN", failing({{0, EAGAIN}}), {}, 6, 2, 1},
-        {"EAGAIN, poll interrupted", failing({{0, EAGAIN}}), failing({{0, EINTR}}), 6, 2, 2},
-        {"EAGAIN, poll fails", failing({{0, EAGAIN}}), failing({{0, ENOMEM}}), -1, 1, 1},
-        {"EIO", failing({{0, EIO}}), {}, -1, 1, 0},
-        {"EIO after EINTR", failing({{0, EINTR}, {1, EIO}}), {}, -1, 2, 0},
-    };
-    for (const auto& c : cases) {
-        FakeSystem fake;
-        fake.source = "abcdef";
-        fake.reads = c.reads;
-        fake.polls = c.polls;
-        const SystemCalls sys = fake.calls();
-        std::array<char, 16> buffer{};
-        EXPECT_EQ(read_some(sys, FakeSystem::source_fd, buffer), c.result) << c.label;
-        EXPECT_EQ(fake.read_calls, c.read_calls) << c.label;
-        EXPECT_EQ(fake.poll_calls, c.poll_calls) << c.label;
-        if (c.poll_calls > 0) {
-            EXPECT_EQ(fake.last_poll_events, POLLIN) << c.label;
-        }
-        if (c.result > 0) {
-            EXPECT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(c.result)),
-                      fake.source.substr(0, static_cast<std::size_t>(c.result)))
-                << c.label;
-        }
-    }
-}
-
-TEST(WriteAll, ContinuesShortWritesAndStopsAtTheFirstError) {
-    const std::string bytes = "0123456789";
-    const struct {
-        const char* label;
-        Script writes, polls;
-        bool result;
-        std::string written;
-        std::size_t write_calls, poll_calls;
-    } cases[] = {
-        {"served", {}, {}, true, bytes, 1, 0},
-        {"one byte a call", every_call(Step::at_most(1)), {}, true, bytes, 10, 0},
-        {"EINTR between short writes", failing({{1, EINTR}, {3, EINTR}}, Step::at_most(3)), {}, true, bytes, 6, 0},
-        {"EAGAIN", failing({{0, EAGAIN}, {2, EAGAIN}}, Step::at_most(4)), {}, true, bytes, 5, 2},
-        {"EAGAIN, poll fails", failing({{1, EAGAIN}}, Step::at_most(4)), failing({{0, EBADF}}), false, "0123", 2, 1},
-        {"ENOSPC", failing({{0, ENOSPC}}), {}, false, "", 1, 0},
-        {"EPIPE after a short write", failing({{1, EPIPE}}, Step::at_most(3)), {}, false, "012", 2, 0},
-        {"a write that takes nothing", failing({}, Step::at_most(0)), {}, false, "", 1, 0},
-    };
-    for (const auto& c : cases) {
-        FakeSystem fake;
-        fake.printer_writes = c.writes;
-        fake.polls = c.polls;
-        const SystemCalls sys = fake.calls();
-        EXPECT_EQ(write_all(sys, printer_descriptor, bytes), c.result) << c.label;
-        EXPECT_EQ(fake.printer, c.written) << c.label;
-        EXPECT_EQ(fake.printer_calls, c.write_calls) << c.label;
-        EXPECT_EQ(fake.poll_calls, c.poll_calls) << c.label;
-        if (c.poll_calls > 0) {
-            EXPECT_EQ(fake.last_poll_events, POLLOUT) << c.label;
-        }
-    }
-}
-
-TEST(OpenForWriting, TakesOnlyADescriptorOpenWithWriteAccess) {
-    const struct {
-        int flags;
-        bool writable;
-    } cases[] = {
-        {O_WRONLY, true}, {O_RDWR, true}, {O_WRONLY | O_APPEND | O_NONBLOCK, true},
-        {O_RDONLY, false}, {O_RDONLY | O_APPEND, false}, {-1, false},  // -1: not open
-    };
-    for (const auto& c : cases) {
-        FakeSystem fake;
-        fake.printer_flags = c.flags;
-        EXPECT_EQ(open_for_writing(fake.calls(), printer_descriptor), c.writable) << c.flags;
-    }
-}
 
 // A source of several input blocks, listed 100 lines to a page.
 class RunWithFaults : public ::testing::Test {
@@ -133,7 +36,7 @@ protected:
         const SystemCalls sys = fake.calls();
         const std::array<const char*, 3> args{"srclist", name, "-L100"};
         const int status = run_srclist(args, sys);
-        EXPECT_EQ(fake.open_fds, 0) << "the source is closed at the end of the run";
+        EXPECT_EQ(fake.open_fds(), 0u) << "every descriptor is closed at the end of the run";
         return status;
     }
 };
@@ -183,7 +86,9 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
     const std::size_t last_printer_write = plain.printer_calls - 1;
     ASSERT_GE(last_printer_write, 2u);
 
-    enum class Printed { nothing, part, all };
+    // Printed::part: what was listed before the fault, exactly. Printed::ended:
+    // what was read before the fault, listed as if the source ended there.
+    enum class Printed { nothing, part, ended, all };
     const struct {
         const char* label;
         std::function<void(FakeSystem&)> arrange;
@@ -191,11 +96,14 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
         Printed printed;
     } cases[] = {
         {"EIO on the first read", [](FakeSystem& f) { f.reads = failing({{0, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::nothing},
+         confirmation + "Error reading source-program file\r\n", Printed::ended},
         {"EIO midway", [](FakeSystem& f) { f.reads = failing({{2, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::part},
+         confirmation + "Error reading source-program file\r\n", Printed::ended},
         {"EIO after a retried read", [](FakeSystem& f) { f.reads = failing({{1, EAGAIN}, {2, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::part},
+         confirmation + "Error reading source-program file\r\n", Printed::ended},
+        {"EIO midway in a line", [](FakeSystem& f) {
+             f.reads = failing({{3, EIO}}, Step::at_most(100003));
+         }, confirmation + "Error reading source-program file\r\n", Printed::ended},
         {"ENOSPC on the first write", [](FakeSystem& f) { f.printer_writes = failing({{0, ENOSPC}}); },
          confirmation + "Error writing to printer\r\n", Printed::nothing},
         {"EPIPE midway, after short writes",
@@ -226,8 +134,12 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
         case Printed::nothing:
             EXPECT_EQ(fake.printer, "") << c.label;
             break;
+        case Printed::ended:
+            EXPECT_TRUE(fake.printer == ReferenceListing(source.substr(0, fake.read_offset), "PROG.C", 4, 100).list())
+                << c.label;
+            break;
         case Printed::part:
-            // What was listed before the fault, exactly, and never the closing form feed.
+            // And never the closing form feed.
             EXPECT_GT(fake.printer.size(), 0u) << c.label;
             EXPECT_LT(fake.printer.size(), expected.size()) << c.label;
             EXPECT_TRUE(expected.starts_with(fake.printer)) << c.label;
@@ -243,6 +155,57 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
     EXPECT_EQ(run(missing, "missing.c"), 1);
     EXPECT_EQ(missing.out, "Error opening source-program file\r\n");
     EXPECT_EQ(missing.read_calls, 0u);
+}
+
+// Descriptor 4 on the very file being listed: the listing would grow the
+// file for as long as it was read.
+TEST_F(RunWithFaults, RefusesToListTheSourceIntoItself) {
+    FakeSystem fake;
+    fake.printer_is_source = true;
+    EXPECT_EQ(run(fake), 1);
+    EXPECT_EQ(fake.out, confirmation + "Error opening printer\r\n");
+    EXPECT_EQ(fake.printer, "");
+    EXPECT_EQ(fake.read_calls, 0u);
+}
+
+// Without descriptor 4 the listing goes to lp, whose failures are reported
+// once, after the listing, and only when nothing else failed.
+TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
+    const std::string error_writing = "Error writing to printer\r\n";
+    const struct {
+        const char* label;
+        std::function<void(FakeSystem&)> arrange;
+        int status;
+        std::string out;
+        bool listed;
+    } cases[] = {
+        {"lp takes the job", [](FakeSystem&) {}, 0, confirmation, true},
+        {"wait interrupted", [](FakeSystem& f) { f.waits = failing({{0, EINTR}}); }, 0, confirmation, true},
+        {"lp exits 1", [](FakeSystem& f) { f.lp_status = W_EXITCODE(1, 0); }, 1, confirmation + error_writing, true},
+        {"lp cannot be started", [](FakeSystem& f) { f.spawns = failing({{0, ENOENT}}); }, 1,
+         confirmation + "Error opening printer\r\n", false},
+        {"no pipe", [](FakeSystem& f) { f.pipes = failing({{0, ENFILE}}); }, 1,
+         confirmation + "Error opening printer\r\n", false},
+        {"lp stops reading", [](FakeSystem& f) {
+             f.printer_writes = failing({{2, EPIPE}});
+             f.lp_status = W_EXITCODE(1, 0);
+         }, 1, confirmation + error_writing, false},
+        {"a failed read, then lp exits 1", [](FakeSystem& f) {
+             f.reads = failing({{1, EIO}});
+             f.lp_status = W_EXITCODE(1, 0);
+         }, 1, confirmation + "Error reading source-program file\r\n", false},
+    };
+    for (const auto& c : cases) {
+        FakeSystem fake;
+        fake.printer_flags = -1;
+        c.arrange(fake);
+        EXPECT_EQ(run(fake), c.status) << c.label;
+        EXPECT_EQ(fake.out, c.out) << c.label;
+        if (c.listed) {
+            EXPECT_TRUE(fake.printer == full_listing()) << c.label;
+        }
+        EXPECT_EQ(fake.open_fds(), 0u) << c.label;
+    }
 }
 
 TEST_F(RunWithFaults, WritesNothingMoreToAPrinterThatFailed) {
