@@ -2,8 +2,18 @@
 // standard output, and the exit status.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_listing.hpp"
@@ -25,6 +35,17 @@ TEST_F(EndToEnd, ListsAFileOnThePrinter) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.printer, alpha_beta);
+}
+
+// The README's example, byte for byte as it was checked in.
+TEST_F(EndToEnd, ListsTheSampleExactlyAsTheGoldenFiles) {
+    const std::string dir = SRCLIST_SOURCE_DIR;
+    const Outcome outcome = scratch.run({dir + "/examples/hello.c", "-L20"});
+    EXPECT_EQ(outcome.status, 0);
+    std::ifstream prn(dir + "/tests/golden/hello-L20.prn", std::ios::binary);
+    std::ifstream out(dir + "/tests/golden/hello-L20.out", std::ios::binary);
+    EXPECT_EQ(outcome.printer, std::string(std::istreambuf_iterator<char>(prn), {}));
+    EXPECT_EQ(outcome.out, std::string(std::istreambuf_iterator<char>(out), {}));
 }
 
 TEST_F(EndToEnd, ConfirmsEachSettingAndUsesTheLast) {
@@ -108,6 +129,15 @@ TEST_F(EndToEnd, BuildsTheTitleFromTheNameAlone) {
               page("A_RATHER_LONG_FILE_NAME_INDEE", 1, {"text"}) + "\f");
 }
 
+// Paths here are often longer than 63 characters; the title still names the file.
+TEST_F(EndToEnd, TitlesALongPathByItsFileName) {
+    const std::string dir = "projects/customer-portal/backend/src/handlers/and/a/nested/tree";
+    std::filesystem::create_directories(scratch.path(dir));
+    scratch.write(dir + "/main.c", "text\n");
+    EXPECT_EQ(scratch.run({dir + "/main.c"}).printer, page("MAIN.C", 1, {"text"}) + "\f");
+    EXPECT_EQ(scratch.run({scratch.path(dir + "/main.c")}).printer, page("MAIN.C", 1, {"text"}) + "\f");
+}
+
 TEST_F(EndToEnd, ReadsFromPipesAndRedirections) {
     const std::string stdin_listing = page("STDIN.", 1, {"alpha", "beta"}) + "\f";
     EXPECT_EQ(scratch.run({"/dev/stdin"}, true, "alpha\r\nbeta\r\n").printer, stdin_listing);
@@ -164,6 +194,17 @@ TEST_F(EndToEnd, TurnsTabsIntoSpacesUpToTheSixteenthStop) {
         EXPECT_EQ(outcome.printer, page("NESTED.C", 1, c.lines) + "\f") << c.option;
     }
 
+    // A tab of every width from 1 to 64 at the start of a line, after a
+    // character, and after a tab.
+    scratch.write("runs.c", "\tx\ny\tx\n\t\tx\n");
+    for (int width = 1; width <= 64; ++width) {
+        const std::string option = "-T" + std::to_string(width);
+        const auto spaces = [](int count) { return std::string(static_cast<std::size_t>(count), ' '); };
+        const std::vector<std::string> lines{spaces(width) + "x", std::string("y").append(spaces(width == 1 ? 1 : width - 1)).append("x"),
+                                             spaces(2 * width) + "x"};
+        EXPECT_EQ(scratch.run({"runs.c", option}).printer, page("RUNS.C", 1, lines) + "\f") << option;
+    }
+
     // Past the sixteenth stop a tab vanishes; where the stops wrap, so does the count.
     scratch.write("far.c", std::string(64, 'x') + "\ty\n" + "x\tz\n");
     EXPECT_EQ(scratch.run({"far.c"}).printer, page("FAR.C", 1, {std::string(64, 'x') + "y", "x   z"}) + "\f");
@@ -200,6 +241,52 @@ TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.out, "Error reading source-program file\r\n");
     EXPECT_EQ(unreadable.printer, "\f");  // ended as an empty file is
+}
+
+// A terminal that hangs up in the middle of a line: the read in progress is
+// printed as a line and the listing closed, as at the end of a file, and the
+// failure is reported.
+TEST_F(EndToEnd, EndsTheListingWhenASourceTerminalHangsUp) {
+    // Close-on-exec: a copy of the master in srclist would keep the terminal up.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string slave_name = ::ptsname(master);
+    const int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+
+    const pid_t pid = scratch.start({slave_name});
+    // Once srclist waits in a read of the terminal, what it reads shows in
+    // the count of bytes it has read.
+    const auto proc = [pid](const std::string& name) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto read_count = [&proc] {
+        const std::string io = proc("io");
+        return std::stoull(io.substr(io.find("rchar: ") + 7));
+    };
+    const auto wait_until = [](const auto& condition) {
+        for (int i = 0; i < 2000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return condition();
+    };
+    const std::string reading = std::to_string(SYS_read) + " ";
+    ASSERT_TRUE(wait_until([&] { return proc("syscall").starts_with(reading); }));
+    const unsigned long long before = read_count();
+    ASSERT_EQ(::write(master, "alpha\non", 8), 8);
+    EXPECT_TRUE(wait_until([&] { return read_count() >= before + 8; }));
+    ::close(master);
+    const Outcome outcome = scratch.finish(pid);
+    ::close(slave);
+
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "Error reading source-program file\r\n");
+    EXPECT_EQ(outcome.printer, page(slave_name.substr(slave_name.rfind('/') + 1) + ".", 1, {"alpha", "on"}) + "\f");
 }
 
 }  // namespace

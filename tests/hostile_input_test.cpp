@@ -9,15 +9,6 @@
 #include "expected_listing.hpp"
 #include "process.hpp"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SRCLIST_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SRCLIST_UNDER_ASAN 1
-#endif
-
 namespace srclist::test {
 namespace {
 
@@ -160,13 +151,10 @@ TEST_F(HostileInput, TakesArgumentsOf100000Bytes) {
 // An endless line of NUL bytes: the memory in use never grows, so the run goes
 // on within a small limit of address space until it is stopped.
 TEST_F(HostileInput, ListsAnEndlessSourceInFixedMemory) {
-#if defined(SRCLIST_UNDER_ASAN)
-    GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
-#else
+    if (under_address_sanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
     const Outcome outcome =
         scratch.shell("(ulimit -v 16384 && exec timeout 2 \"$SRCLIST\" /dev/zero 4>/dev/null); echo $?");
     EXPECT_EQ(outcome.out, "124\n");  // stopped by the timeout, not ended by a fault
-#endif
 }
 
 }  // namespace

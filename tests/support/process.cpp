@@ -1,18 +1,19 @@
-// Spawning srclist and collecting its output.
+// Starting srclist and collecting its output.
 #include "process.hpp"
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace srclist::test {
 namespace {
@@ -25,19 +26,21 @@ int wait_for(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Starts argv[0] with the file actions, which it then destroys.
-pid_t spawn(std::vector<const char*> argv, posix_spawn_file_actions_t& actions) {
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char**>(argv.data()), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) throw std::runtime_error(std::string("cannot start ") + argv[0]);
-    return pid;
+// Where scratch directories go: the build's own folder when ctest gives one,
+// which it empties before each run, so that nothing a stopped test left
+// stays behind for long.
+std::filesystem::path scratch_root() {
+    if (const char* root = std::getenv("SRCLIST_TEST_SCRATCH"); root != nullptr && *root != '\0') {
+        std::filesystem::create_directories(root);
+        return root;
+    }
+    return std::filesystem::temp_directory_path();
 }
 
 }  // namespace
 
 Scratch::Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "srclist-test-XXXXXX").string();
+    std::string pattern = (scratch_root() / "srclist-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
 }
@@ -56,37 +59,68 @@ std::string Scratch::read(const std::string& name) const {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-Outcome Scratch::run(const std::vector<std::string>& args, bool printer,
-                     const std::optional<std::string>& input) const {
-    if (input) write("stdin", *input);
-    std::filesystem::remove(path("prn"));
+pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Redirect>& redirects,
+                     const Limits& limits) const {
+    // Everything the child needs is made before the fork, which it follows
+    // only with system calls.
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    const rlimit file_size{limits.max_file_size, limits.max_file_size};
+    const pid_t parent = getpid();
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, input ? path("stdin").c_str() : "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (printer)
-        posix_spawn_file_actions_addopen(&actions, 4, path("prn").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    else
-        posix_spawn_file_actions_addclose(&actions, 4);
-
-    std::vector<const char*> argv{SRCLIST_PATH};
-    for (const std::string& arg : args) argv.push_back(arg.c_str());
-    argv.push_back(nullptr);
-    return finish(spawn(argv, actions));
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+    // The run ends with the test, even when the test is killed.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+    if (setrlimit(RLIMIT_FSIZE, &file_size) != 0 || chdir(dir_.c_str()) != 0) _exit(126);
+    for (const Redirect& r : redirects) {
+        if (r.path.empty()) {
+            close(r.fd);
+            continue;
+        }
+        const int fd = open(r.path.c_str(), r.flags, 0644);
+        if (fd < 0 || dup2(fd, r.fd) < 0) _exit(126);
+        if (fd != r.fd) close(fd);
+    }
+    if (limits.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
+    execv(words[0], words.data());
+    _exit(127);
 }
 
-Outcome Scratch::shell(const std::string& script) const {
-    std::filesystem::remove(path("prn"));
-    const std::string command = "cd '" + dir_ + "' && SRCLIST='" SRCLIST_PATH "' && " + script;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, path("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclose(&actions, 4);
+Outcome Scratch::run(const std::vector<std::string>& args, bool printer,
+                     const std::optional<std::string>& input, const Limits& limits) const {
+    if (input) write("stdin", *input);
+    return finish(start(args, printer, limits, input ? path("stdin") : "/dev/null"));
+}
 
-    return finish(spawn({"/bin/sh", "-c", command.c_str(), nullptr}, actions));
+pid_t Scratch::start(const std::vector<std::string>& args, bool printer, const Limits& limits) const {
+    return start(args, printer, limits, "/dev/null");
+}
+
+pid_t Scratch::start(const std::vector<std::string>& args, bool printer, const Limits& limits,
+                     const std::string& input) const {
+    std::filesystem::remove(path("prn"));
+    std::vector<std::string> argv{SRCLIST_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const std::vector<Redirect> redirects{
+        {0, input, O_RDONLY},
+        {1, path("out"), O_WRONLY | O_CREAT | O_TRUNC},
+        {4, printer ? path("prn") : "", O_WRONLY | O_CREAT | O_TRUNC},
+    };
+    return spawn(argv, redirects, limits);
+}
+
+Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
+    std::filesystem::remove(path("prn"));
+    const std::string command = "SRCLIST='" SRCLIST_PATH "' && " + script;
+    const std::vector<Redirect> redirects{
+        {0, "/dev/null", O_RDONLY},
+        {1, path("out"), O_WRONLY | O_CREAT | O_TRUNC},
+        {4, "", 0},
+    };
+    return finish(spawn({"/bin/sh", "-c", command}, redirects, limits));
 }
 
 Outcome Scratch::finish(pid_t pid) const {

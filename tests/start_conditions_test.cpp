@@ -1,0 +1,91 @@
+// The real program under the conditions its parent may leave it in: SIGCHLD
+// ignored, a small stack, and a descriptor 4 that is the very file to list.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "expected_listing.hpp"
+#include "process.hpp"
+
+namespace srclist::test {
+namespace {
+
+const std::string alpha_beta = page("PROG.C", 1, {"alpha", "beta"}) + "\f";
+
+class StartConditions : public ::testing::Test {
+protected:
+    void SetUp() override { scratch.write("prog.c", "alpha\nbeta\n"); }
+    Scratch scratch;
+};
+
+// Job runners and daemons may start their children with SIGCHLD ignored,
+// which outlasts exec; lp must still be waited for.
+TEST_F(StartConditions, WaitsForLpWhenTheParentIgnoresSigchld) {
+    std::filesystem::create_directory(scratch.path("bin"));
+    scratch.write("bin/lp", "#!/bin/sh\ncat >job\n");
+    ::chmod(scratch.path("bin/lp").c_str(), 0755);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (scratch.path("bin") + ":" + path).c_str(), 1);
+    const Outcome outcome = scratch.run({"prog.c"}, false, std::nullopt, {.ignore_sigchld = true});
+    ::setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(scratch.read("job"), alpha_beta);
+}
+
+TEST_F(StartConditions, ListsOnASmallStack) {
+    if (under_address_sanitizer) GTEST_SKIP() << "AddressSanitizer needs a far larger stack";
+    const Outcome listed = scratch.shell("ulimit -s 96 && \"$SRCLIST\" prog.c -T8 4>prn");
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, "Tabs every 8 columns\r\n");
+    EXPECT_EQ(listed.printer, alpha_beta);
+    const Outcome usage = scratch.shell("ulimit -s 96 && \"$SRCLIST\"");
+    EXPECT_EQ(usage.status, 1);
+    EXPECT_EQ(usage.out, "Usage: srclist FILE [-Tn] [-Ln]\r\n");
+}
+
+// Listed into itself, a file would grow for as long as it was read. It is
+// refused where the printer is taken, after the options, and left as it was.
+TEST_F(StartConditions, RefusesToListAFileIntoItself) {
+    for (const std::string redirect : {"4>>prog.c", "4<>prog.c", "4>>\"$PWD/prog.c\""}) {
+        for (const std::string name : {"prog.c", "./prog.c", "/dev/stdin <prog.c"}) {
+            const Outcome outcome = scratch.shell("\"$SRCLIST\" " + name + " -L9 " + redirect);
+            EXPECT_EQ(outcome.status, 1) << name << ' ' << redirect;
+            EXPECT_EQ(outcome.out, "Max lines per page = 9\r\nError opening printer\r\n") << name << ' ' << redirect;
+            EXPECT_EQ(scratch.read("prog.c"), "alpha\nbeta\n") << name << ' ' << redirect;
+        }
+    }
+    // Another link to the file is the same file.
+    std::filesystem::create_hard_link(scratch.path("prog.c"), scratch.path("link.c"));
+    const Outcome link = scratch.shell("\"$SRCLIST\" link.c 4>>prog.c");
+    EXPECT_EQ(link.status, 1);
+    EXPECT_EQ(link.out, "Error opening printer\r\n");
+
+    // A bad option is still reported as such, and a copy is another file.
+    EXPECT_EQ(scratch.shell("\"$SRCLIST\" prog.c -X 4>>prog.c").out, "Illegal option\r\n");
+    std::filesystem::copy_file(scratch.path("prog.c"), scratch.path("copy.c"));
+    const Outcome copy = scratch.shell("\"$SRCLIST\" prog.c 4>>copy.c; cat copy.c");
+    EXPECT_EQ(copy.status, 0);
+    EXPECT_EQ(copy.out, "alpha\nbeta\n" + alpha_beta);
+
+    // What is written to a device never comes back as what is read from it.
+    const Outcome device = scratch.shell("\"$SRCLIST\" /dev/null 4>/dev/null; echo $?");
+    EXPECT_EQ(device.out, "0\n");
+}
+
+// The tests' own guard: a run that writes past its cap is stopped, so that a
+// listing that never ends cannot fill the disk.
+TEST_F(StartConditions, RunsInTestsAreCappedInWhatTheyWrite) {
+    scratch.write("big.c", std::string(100000, '\n'));
+    const Outcome outcome = scratch.run({"big.c"}, true, std::nullopt, {.max_file_size = 4096});
+    EXPECT_EQ(outcome.status, 128 + SIGXFSZ);
+    EXPECT_LE(outcome.printer.size(), 4096u);
+}
+
+}  // namespace
+}  // namespace srclist::test
