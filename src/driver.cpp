@@ -85,7 +85,7 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
     std::optional<PrintJob> job;
     int printer_fd = printer_descriptor;
     if (!printer_given) {
-        job.emplace(sys);
+        job.emplace(sys, title.text());
         if (!job->started()) return console.fail("Error opening printer\n");
         printer_fd = job->input();
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <string>
 
 extern char** environ;
 
@@ -29,7 +30,7 @@ int move_up(const SystemCalls& sys, int fd) {
 }
 
 // Starts lp with its standard input on `job_data`; the pid, or -1.
-pid_t spawn_lp(int job_data) {
+pid_t spawn_lp(int job_data, std::string_view title) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
     posix_spawnattr_t attributes;
@@ -50,11 +51,15 @@ pid_t spawn_lp(int job_data) {
     // Both ends are close-on-exec: lp keeps only the copy on its stdin.
     posix_spawn_file_actions_adddup2(&actions, job_data, STDIN_FILENO);
 
-    // A fixed argument list: nothing from our command line reaches lp. -s
-    // keeps its "request id" line off our standard output.
-    std::array<char, 3> name{'l', 'p', '\0'};
-    std::array<char, 3> silent{'-', 's', '\0'};
-    std::array<char*, 3> argv{name.data(), silent.data(), nullptr};
+    // A fixed argument list: nothing from our command line but the title
+    // reaches lp, and that only as the value of -t, however it begins. -s
+    // keeps its "request id" line off our standard output. The document
+    // format is named because CUPS would type a listing with a control byte
+    // in its first KiB as binary and send it to a PDF printer unconverted.
+    std::string name = "lp", silent = "-s", title_option = "-t", job_title(title);
+    std::string format_option = "-o", format = "document-format=text/plain";
+    std::array<char*, 7> argv{name.data(),          silent.data(), title_option.data(), job_title.data(),
+                              format_option.data(), format.data(), nullptr};
 
     pid_t pid = -1;
     const int error = posix_spawnp(&pid, name.data(), &actions, &attributes, argv.data(), environ);
@@ -65,12 +70,12 @@ pid_t spawn_lp(int job_data) {
 
 }  // namespace
 
-PrintJob::PrintJob(const SystemCalls& sys) : sys_(&sys) {
+PrintJob::PrintJob(const SystemCalls& sys, std::string_view title) : sys_(&sys) {
     std::array<int, 2> ends{};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) return;
     const int job_data = move_up(sys, ends[0]);
     input_ = move_up(sys, ends[1]);
-    if (job_data >= 0 && input_ >= 0) pid_ = spawn_lp(job_data);
+    if (job_data >= 0 && input_ >= 0) pid_ = spawn_lp(job_data, title);
     if (job_data >= 0) sys.close(job_data);
     if (pid_ < 0 && input_ >= 0) {
         sys.close(input_);
