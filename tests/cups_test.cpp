@@ -130,9 +130,7 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
 class ConvertingQueue : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string reason = PrivateCups::unavailable();
-        if (reason.empty()) reason = PrivateCups::converting_unavailable();
-        if (!reason.empty()) {
+        if (const std::string reason = PrivateCups::converting_unavailable(); !reason.empty()) {
             if (cups_required()) FAIL() << reason;
             GTEST_SKIP() << reason;
         }
@@ -189,8 +187,7 @@ TEST_F(ConvertingQueue, PrintsEachPageOfTheListingOnASheet) {
 // No server at all: lp alone, pointed at a socket where none listens. The
 // listing is larger than a pipe holds, and lp stops without reading it.
 TEST(CupsClient, ReportsAServerThatCannotBeReached) {
-    if (find_cups_program("lp").empty()) {
-        const char* reason = "lp is not installed (scripts/install-deps installs cups-client)";
+    if (const std::string reason = lp_unavailable(); !reason.empty()) {
         if (cups_required()) FAIL() << reason;
         GTEST_SKIP() << reason;
     }

@@ -108,6 +108,10 @@ std::string find_cups_program(const std::string& name) {
     return "";
 }
 
+std::string lp_unavailable() {
+    return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
+}
+
 std::string PrivateCups::unavailable() {
     for (const char* program : {"cupsd", "lp", "lpadmin", "lpstat", "cupsdisable", "cupsreject"}) {
         if (find_cups_program(program).empty())
@@ -120,6 +124,7 @@ std::string PrivateCups::unavailable() {
 }
 
 std::string PrivateCups::converting_unavailable() {
+    if (std::string reason = unavailable(); !reason.empty()) return reason;
     const std::string advice = "; scripts/install-deps installs cups-filters and poppler-utils)";
     for (const std::string filter : {"texttopdf", "pdftopdf"}) {
         if (!fs::exists(fs::path(filter_dir) / filter))

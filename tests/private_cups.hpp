@@ -18,14 +18,18 @@ namespace srclist::test {
 // /usr/sbin searched too; empty when it is not installed.
 std::string find_cups_program(const std::string& name);
 
+// Why lp cannot be run here, or empty when it can.
+std::string lp_unavailable();
+
 class PrivateCups {
 public:
     // Why no private server can be run here (CUPS not installed, not root),
     // or empty when one can.
     static std::string unavailable();
 
-    // Why the converting queue cannot be set up here (cups-filters or
-    // poppler-utils missing), or empty when it can.
+    // Why a server with the converting queue cannot be run here (as for
+    // unavailable(), or cups-filters or poppler-utils missing), or empty
+    // when it can.
     static std::string converting_unavailable();
 
     // Starts the server and sets up the queue; throws when it cannot.
