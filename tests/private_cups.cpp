@@ -140,8 +140,6 @@ PrivateCups::PrivateCups() {
     std::string pattern = "/tmp/srclist-cups-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
-    // Filters run as user lp, and must find their way to the spool.
-    fs::permissions(dir_, fs::perms(0755));
     try {
         start();
     } catch (...) {
@@ -206,6 +204,11 @@ void PrivateCups::start() {
     const fs::path b = dir_;
     for (const char* sub : {"etc/ssl", "spool/tmp", "cache", "run", "log", "out", "serverbin/backend"})
         fs::create_directories(b / sub);
+    // Filters run as user lp: every folder on the way to the spool must let
+    // others in, whatever the umask (mkdtemp's is 0700).
+    fs::permissions(b, fs::perms(0755));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(b))
+        fs::permissions(entry.path(), fs::perms(0755));
     // cupsd starts every backend through cups-exec, from its ServerBin; it
     // looks for filters there too, once, as it starts.
     fs::create_directory_symlink("/usr/lib/cups/daemon", b / "serverbin/daemon");
