@@ -109,7 +109,7 @@ int print(const SystemCalls& sys, int source_fd, bool printer_given, const Listi
             return console.fail(*failure);
         return console.failed() ? 1 : 0;
     }
-    PrintJob job(sys);
+    PrintJob job(sys, title.text());
     if (!job.started()) return console.fail("Error opening printer\n");
     const auto failure = list_to(sys, source_fd, job.input(), title, settings);
     // The job ends whatever happened, so that what was listed is printed;

@@ -1,8 +1,10 @@
 // The system's print spooler: when no printer descriptor was given, the
-// listing goes to the default destination through `lp -s`, fed by a pipe.
+// listing goes to the default destination through `lp`, fed by a pipe.
 #pragma once
 
 #include <sys/types.h>
+
+#include <string_view>
 
 #include "platform.hpp"
 
@@ -13,8 +15,9 @@ namespace srclist {
 // the destructor, so `lp` is never left a zombie.
 class PrintJob {
 public:
-    // Starts `lp -s`; started() tells whether it could be.
-    explicit PrintJob(const SystemCalls& sys);
+    // Starts `lp -s -t TITLE -o document-format=text/plain`, the job named
+    // after the listing; started() tells whether it could be.
+    PrintJob(const SystemCalls& sys, std::string_view title);
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
     ~PrintJob() { finish(); }

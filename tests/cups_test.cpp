@@ -1,10 +1,13 @@
 // The listing through the real lp to a private CUPS server: the bytes that
-// reach its queue, and what the user sees when the spooler cannot take the
-// job. Reported as skipped, with the reason, where CUPS cannot be run.
+// reach a raw queue, the pages that come out of a queue that converts text
+// to PDF, the job's name, and what the user sees when the spooler cannot
+// take the job. Reported as skipped, with the reason, where CUPS cannot be
+// run.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "private_cups.hpp"
@@ -67,6 +70,34 @@ TEST_F(Cups, PrintsOnTheDefaultQueueExactlyWhatDescriptor4Gets) {
                                          << " bytes, not " << to_file.printer.size();
 }
 
+// The job carries the listing's title. lp takes one that begins with a dash
+// as the title still; CUPS renames one that is not UTF-8 text "Untitled",
+// but prints it all the same.
+TEST_F(Cups, NamesTheJobAfterTheListingAndPrintsItWhateverTheName) {
+    const struct {
+        std::string file;
+        std::optional<std::string> title;
+    } cases[] = {
+        {"prog.c", "PROG.C"},
+        {"-x.c", "-X.C"},
+        {"caf\xe9\x01\x7f.c", std::nullopt},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        scratch.write(c.file, awkward_source());
+        const Outcome to_file = srclist("./" + c.file + " 4>prn");
+        const Outcome spooled = srclist("./" + c.file);
+        EXPECT_EQ(spooled.status, 0) << c.file;
+        EXPECT_EQ(scratch.read("err"), "") << c.file;
+        ASSERT_TRUE(cups->wait_until_idle()) << cups->pending();
+        ++id;
+        EXPECT_TRUE(cups->job(id) == to_file.printer) << c.file;
+        if (c.title) {
+            EXPECT_EQ(cups->title(id), *c.title);
+        }
+    }
+}
+
 // lp returns once the queue has accepted the job, printed or not; a queue
 // that refuses it, or no default destination, is a failed write.
 TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
@@ -94,11 +125,69 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
     EXPECT_NE(scratch.read("err"), "");
 }
 
+// A queue that converts text to PDF, as a PDF or driverless printer does:
+// cups-filters' texttopdf and pdftopdf.
+class ConvertingQueue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string reason = PrivateCups::converting_unavailable(); !reason.empty()) {
+            if (cups_required()) FAIL() << reason;
+            GTEST_SKIP() << reason;
+        }
+        cups = std::make_unique<PrivateCups>();
+        cups->add_converting_queue();
+    }
+
+    // The pages of the PDF in `job`, which may come wrapped in printer
+    // commands; -1 when it holds no PDF that pdfinfo can read.
+    int pdf_pages(const std::string& job) const {
+        const std::size_t start = job.find("%PDF-");
+        if (start == std::string::npos) return -1;
+        scratch.write("job.pdf", job.substr(start));
+        const std::string info = scratch.shell("pdfinfo job.pdf 2>&1").out;
+        const std::size_t pages = info.find("\nPages:");
+        return pages == std::string::npos ? -1 : std::atoi(info.c_str() + pages + 7);
+    }
+
+    Scratch scratch;
+    std::unique_ptr<PrivateCups> cups;
+};
+
+std::string numbered_lines(int count) {
+    std::string lines;
+    for (int i = 1; i <= count; ++i) lines += "\tline " + std::to_string(i) + "\n";
+    return lines;
+}
+
+// A page of the listing is a sheet of paper, and the closing form feed adds
+// none. Control bytes early in the source would have CUPS take the job for
+// binary and pass it on unconverted, unless lp says it is text.
+TEST_F(ConvertingQueue, PrintsEachPageOfTheListingOnASheet) {
+    const struct {
+        std::string file, title, source;
+        int pages;
+    } cases[] = {
+        {"prog.c", "PROG.C", numbered_lines(3 * 55 - 10), 3},
+        {"ctrl.c", "CTRL.C", "start \x01\n\x1c middle \x7f\n" + numbered_lines(20), 1},
+    };
+    int id = 0;
+    for (const auto& c : cases) {
+        scratch.write(c.file, c.source);
+        const Outcome spooled = scratch.shell(cups->environment() + "\"$SRCLIST\" " + c.file + " 2>err");
+        EXPECT_EQ(spooled.status, 0) << c.file;
+        EXPECT_EQ(scratch.read("err"), "") << c.file;
+        ASSERT_TRUE(cups->wait_until_idle()) << cups->pending();
+        const std::optional<std::string> job = cups->job(++id);
+        ASSERT_TRUE(job) << c.file;
+        EXPECT_EQ(pdf_pages(*job), c.pages) << c.file << ": " << job->substr(0, 200);
+        EXPECT_EQ(cups->title(id), c.title);
+    }
+}
+
 // No server at all: lp alone, pointed at a socket where none listens. The
 // listing is larger than a pipe holds, and lp stops without reading it.
 TEST(CupsClient, ReportsAServerThatCannotBeReached) {
-    if (find_cups_program("lp").empty()) {
-        const char* reason = "lp is not installed (scripts/install-deps installs cups-client)";
+    if (const std::string reason = lp_unavailable(); !reason.empty()) {
         if (cups_required()) FAIL() << reason;
         GTEST_SKIP() << reason;
     }

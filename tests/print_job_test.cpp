@@ -18,9 +18,10 @@ namespace {
 TEST(PrintJob, StartsLpOnThePipeAndWaitsForItAtTheEnd) {
     FakeSystem fake;
     const SystemCalls sys = fake.calls();
-    PrintJob job(sys);
+    PrintJob job(sys, "-PROG.C");
     ASSERT_TRUE(job.started());
-    EXPECT_EQ(fake.lp_argv, (std::vector<std::string>{"lp", "-s"}));
+    EXPECT_EQ(fake.lp_argv,
+              (std::vector<std::string>{"lp", "-s", "-t", "-PROG.C", "-o", "document-format=text/plain"}));
     EXPECT_GT(job.input(), printer_descriptor);
     EXPECT_EQ(fake.open_fds(), 1u) << "only the write end stays open here";
     EXPECT_TRUE(write_all(sys, job.input(), "listing"));
@@ -53,7 +54,7 @@ TEST(PrintJob, ReportsWhatKeepsTheJobFromBeingPrinted) {
         FakeSystem fake;
         c.arrange(fake);
         const SystemCalls sys = fake.calls();
-        std::optional<PrintJob> job(std::in_place, sys);
+        std::optional<PrintJob> job(std::in_place, sys, "PROG.C");
         EXPECT_EQ(job->started(), c.started) << c.label;
         EXPECT_EQ(job->finish(), c.printed) << c.label;
         EXPECT_EQ(fake.wait_calls, c.wait_calls) << c.label;
@@ -64,7 +65,7 @@ TEST(PrintJob, ReportsWhatKeepsTheJobFromBeingPrinted) {
 TEST(PrintJob, IsFinishedAtTheLatestWhenItGoesOutOfScope) {
     FakeSystem fake;
     const SystemCalls sys = fake.calls();
-    { const PrintJob job(sys); }
+    { const PrintJob job(sys, "PROG.C"); }
     EXPECT_TRUE(fake.lp_waited_for);
     EXPECT_EQ(fake.open_fds(), 0u);
 }

@@ -35,15 +35,17 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// URI capture:/DIR: copies the spool file of a raw job (argv[6]) to
-// DIR/job-ID.prn, whole or not at all. Every failure must exit 1: CUPS reads
-// 2, which a shell gives for a failed redirection, as "authentication
-// required" and holds the job for ever.
+// URI capture:/DIR: copies the spool file of a raw job (argv[6]), or what
+// the filters give on standard input, to DIR/job-ID.prn, whole or not at
+// all, and the job's title (argv[3]) to DIR/job-ID.title before it. Every
+// failure must exit 1: CUPS reads 2, which a shell gives for a failed
+// redirection, as "authentication required" and holds the job for ever.
 constexpr const char* capture_backend = R"(#!/bin/sh
 [ "$#" -eq 0 ] && { echo 'direct capture "Unknown" "Keeps jobs in files"'; exit 0; }
 (
     dir=/${DEVICE_URI#capture:}; dir=/${dir##*//}; dir=${dir%/}
     part="$dir/.job-$1.part"
+    printf '%s' "$3" >"$dir/job-$1.title" || exit 1
     if [ "$#" -ge 6 ]; then cat -- "$6" >"$part" || exit 1
     else cat >"$part" || exit 1
     fi
@@ -51,6 +53,11 @@ constexpr const char* capture_backend = R"(#!/bin/sh
 ) || exit 1
 exit 0
 )";
+
+// What the converting queue needs: cups-filters' filters and PPD, and
+// poppler-utils to read the PDF that comes out.
+constexpr const char* filter_dir = "/usr/lib/cups/filter";
+constexpr const char* pdf_printer_ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 std::string files_conf(const std::string& b) {
     return "ServerRoot " + b + "/etc\n" + "ServerBin " + b + "/serverbin\n" +
@@ -101,6 +108,10 @@ std::string find_cups_program(const std::string& name) {
     return "";
 }
 
+std::string lp_unavailable() {
+    return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
+}
+
 std::string PrivateCups::unavailable() {
     for (const char* program : {"cupsd", "lp", "lpadmin", "lpstat", "cupsdisable", "cupsreject"}) {
         if (find_cups_program(program).empty())
@@ -109,6 +120,18 @@ std::string PrivateCups::unavailable() {
     }
     if (!fs::exists("/usr/lib/cups/daemon/cups-exec")) return "CUPS is not installed (no cups-exec)";
     if (::geteuid() != 0) return "a private CUPS server is set up here for root only";
+    return "";
+}
+
+std::string PrivateCups::converting_unavailable() {
+    if (std::string reason = unavailable(); !reason.empty()) return reason;
+    const std::string advice = "; scripts/install-deps installs cups-filters and poppler-utils)";
+    for (const std::string filter : {"texttopdf", "pdftopdf"}) {
+        if (!fs::exists(fs::path(filter_dir) / filter))
+            return "cups-filters is not installed (no " + filter + advice;
+    }
+    if (!fs::exists(pdf_printer_ppd)) return std::string("cups-filters is not installed (no ") + pdf_printer_ppd + advice;
+    if (find_cups_program("pdfinfo").empty()) return "poppler-utils is not installed (no pdfinfo" + advice;
     return "";
 }
 
@@ -147,7 +170,7 @@ int PrivateCups::client(const std::string& command, std::string* output) const {
 
 std::string PrivateCups::pending() const {
     std::string listed;
-    client("lpstat -o capture", &listed);
+    client("lpstat -o", &listed);
     return listed;
 }
 
@@ -166,12 +189,30 @@ std::optional<std::string> PrivateCups::job(int id) const {
     return read_file(path);
 }
 
+std::string PrivateCups::title(int id) const {
+    return read_file(fs::path(dir_) / "out" / ("job-" + std::to_string(id) + ".title"));
+}
+
+void PrivateCups::add_converting_queue() const {
+    std::string said;
+    const std::string queue = "lpadmin -p pdf -E -v " + quoted("capture:" + dir_ + "/out") + " -P " +
+                              quoted(pdf_printer_ppd) + " && lpadmin -d pdf";
+    if (client(queue, &said) != 0) throw std::runtime_error("cannot set up the pdf queue: " + said);
+}
+
 void PrivateCups::start() {
     const fs::path b = dir_;
     for (const char* sub : {"etc/ssl", "spool/tmp", "cache", "run", "log", "out", "serverbin/backend"})
         fs::create_directories(b / sub);
-    // cupsd starts every backend through cups-exec, from its ServerBin.
+    // Filters run as user lp: every folder on the way to the spool must let
+    // others in, whatever the umask (mkdtemp's is 0700).
+    fs::permissions(b, fs::perms(0755));
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(b))
+        fs::permissions(entry.path(), fs::perms(0755));
+    // cupsd starts every backend through cups-exec, from its ServerBin; it
+    // looks for filters there too, once, as it starts.
     fs::create_directory_symlink("/usr/lib/cups/daemon", b / "serverbin/daemon");
+    if (fs::exists(filter_dir)) fs::create_directory_symlink(filter_dir, b / "serverbin/filter");
     // Mode 0700: the backend runs as root.
     write_file(b / "serverbin/backend/capture", capture_backend, fs::perms(0700));
     write_file(b / "cups-files.conf", files_conf(dir_));

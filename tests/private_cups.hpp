@@ -1,8 +1,10 @@
 // A private CUPS server for one test: configuration, spool, logs and a Unix
 // socket all in a temporary directory of its own, so that it touches nothing
 // of the system's and servers of tests that run side by side never meet. Its
-// one queue, "capture", is raw and the default destination; a backend of our
-// own keeps the bytes of job N in out/job-N.prn.
+// queue "capture" is raw and the default destination; a second queue, "pdf",
+// converts text to PDF as a PDF or driverless printer does. A backend of our
+// own keeps the bytes of job N in out/job-N.prn and its title in
+// out/job-N.title.
 #pragma once
 
 #include <sys/types.h>
@@ -16,11 +18,19 @@ namespace srclist::test {
 // /usr/sbin searched too; empty when it is not installed.
 std::string find_cups_program(const std::string& name);
 
+// Why lp cannot be run here, or empty when it can.
+std::string lp_unavailable();
+
 class PrivateCups {
 public:
     // Why no private server can be run here (CUPS not installed, not root),
     // or empty when one can.
     static std::string unavailable();
+
+    // Why a server with the converting queue cannot be run here (as for
+    // unavailable(), or cups-filters or poppler-utils missing), or empty
+    // when it can.
+    static std::string converting_unavailable();
 
     // Starts the server and sets up the queue; throws when it cannot.
     PrivateCups();
@@ -36,15 +46,22 @@ public:
     // standard output and error in `output`.
     int client(const std::string& command, std::string* output = nullptr) const;
 
-    // Waits until the capture queue has no job pending or printing, for at
-    // most `seconds`; false when the time ran out.
+    // Adds the queue "pdf", through cups-filters' Generic PDF printer, and
+    // makes it the default destination; throws when it cannot.
+    void add_converting_queue() const;
+
+    // Waits until no queue has a job pending or printing, for at most
+    // `seconds`; false when the time ran out.
     bool wait_until_idle(int seconds = 30) const;
 
     // The bytes the capture backend kept of job `id`; nullopt when it kept
     // none.
     std::optional<std::string> job(int id) const;
 
-    // Jobs of the capture queue not yet printed, as `lpstat -o` lists them.
+    // The title that job `id` reached the backend with.
+    std::string title(int id) const;
+
+    // Jobs not yet printed, as `lpstat -o` lists them.
     std::string pending() const;
 
 private:

@@ -68,7 +68,7 @@ TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(spooled.status, 0);
     EXPECT_EQ(spooled.out, "Tabs every 8 columns\r\n");
     EXPECT_EQ(scratch.read("err"), "");
-    EXPECT_EQ(scratch.read("args"), "-s|");
+    EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
     EXPECT_EQ(scratch.read("leaked"), "");
     // srclist ignores SIGPIPE; lp gets it back.
     const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
@@ -80,6 +80,25 @@ TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
     // The environment reaches lp unchanged: that is how it finds its server.
     scratch.shell("CUPS_SERVER=/somewhere/cups.sock PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c");
     EXPECT_EQ(scratch.read("server"), "/somewhere/cups.sock");
+}
+
+// The job is named after the listing's title, whatever bytes the file's
+// name holds: one word after -t, so a leading dash is no option of lp's.
+TEST_F(Spooler, NamesTheJobAfterTheListingTitle) {
+    fake_lp("printf '%s|' \"$@\" >args; cat >/dev/null");
+    const struct {
+        std::string file, title;
+    } cases[] = {
+        {"src/prog.c", "PROG.C"},
+        {"-x\xe9\x01\x7f.c", "-X\xe9\x01\x7f.C"},
+    };
+    std::filesystem::create_directory(scratch.path("src"));
+    for (const auto& c : cases) {
+        scratch.write(c.file, "int x;\n");
+        const Outcome outcome = srclist("./" + c.file);
+        EXPECT_EQ(outcome.status, 0) << c.file;
+        EXPECT_EQ(scratch.read("args"), "-s|-t|" + c.title + "|-o|document-format=text/plain|") << c.file;
+    }
 }
 
 TEST_F(Spooler, StartsNoLpWhenDescriptor4IsGiven) {
