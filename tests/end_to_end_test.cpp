@@ -199,7 +199,7 @@ TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
     const Outcome unreadable = scratch.run({"/proc/self/mem"});
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.out, "Error reading source-program file\r\n");
-    EXPECT_EQ(unreadable.printer, "");
+    EXPECT_EQ(unreadable.printer, "\f");  // ended as an empty file is
 }
 
 }  // namespace

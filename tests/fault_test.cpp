@@ -183,7 +183,7 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
     const std::size_t last_printer_write = plain.printer_calls - 1;
     ASSERT_GE(last_printer_write, 2u);
 
-    enum class Printed { nothing, part, all };
+    enum class Printed { nothing, form_feed, part, part_ended, all };
     const struct {
         const char* label;
         std::function<void(FakeSystem&)> arrange;
@@ -191,11 +191,11 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
         Printed printed;
     } cases[] = {
         {"EIO on the first read", [](FakeSystem& f) { f.reads = failing({{0, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::nothing},
+         confirmation + "Error reading source-program file\r\n", Printed::form_feed},
         {"EIO midway", [](FakeSystem& f) { f.reads = failing({{2, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::part},
+         confirmation + "Error reading source-program file\r\n", Printed::part_ended},
         {"EIO after a retried read", [](FakeSystem& f) { f.reads = failing({{1, EAGAIN}, {2, EIO}}); },
-         confirmation + "Error reading source-program file\r\n", Printed::part},
+         confirmation + "Error reading source-program file\r\n", Printed::part_ended},
         {"ENOSPC on the first write", [](FakeSystem& f) { f.printer_writes = failing({{0, ENOSPC}}); },
          confirmation + "Error writing to printer\r\n", Printed::nothing},
         {"EPIPE midway, after short writes",
@@ -225,6 +225,16 @@ TEST_F(RunWithFaults, FailedCallsEndTheRunWithTheirMessage) {
         switch (c.printed) {
         case Printed::nothing:
             EXPECT_EQ(fake.printer, "") << c.label;
+            break;
+        case Printed::form_feed:  // an empty listing
+            EXPECT_EQ(fake.printer, "\f") << c.label;
+            break;
+        case Printed::part_ended:
+            // A failed read ends the listing as the end of the file does: the
+            // read in progress ends as a line, then the closing form feed.
+            EXPECT_TRUE(fake.printer.ends_with("\r\n\f")) << c.label;
+            EXPECT_LT(fake.printer.size(), expected.size()) << c.label;
+            EXPECT_TRUE(expected.starts_with(fake.printer.substr(0, fake.printer.size() - 3))) << c.label;
             break;
         case Printed::part:
             // What was listed before the fault, exactly, and never the closing form feed.
