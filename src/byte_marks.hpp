@@ -32,7 +32,7 @@ public:
     // most the sentinel's. `from` never goes back; it may stay before the
     // marks held when the last search went past it, as for a read that ends
     // at its 159th character, and then they are still the answer.
-    std::size_t next(std::size_t from) {
+    [[gnu::always_inline]] std::size_t next(std::size_t from) {
         std::size_t offset = from - window_;  // wraps when `from` lies before the marks held
         if (offset >= window) {
             if (from > window_) load(from - from % window);
@@ -53,7 +53,7 @@ public:
     }
 
 private:
-    void load(std::size_t at) {
+    [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
         std::uint64_t ends = 0;
         std::uint64_t tabs = 0;

@@ -67,12 +67,15 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
     return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
 }
 
+// The state of the listing between regions lives in members; while a
+// region is listed it lives in locals (the marks, the window's cursor, the
+// page count), so that the stores into the buffer do not make the compiler
+// reload it.
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
         : title_(title),
           printer_(printer),
-          window_(printer),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
@@ -83,28 +86,35 @@ public:
     // read too, which the sentinel ends. Returns where the rest begins.
     std::size_t list_reads(std::string_view text, bool last) {
         ByteMarks marks(text.data(), expand_tabs_, simd_);
+        OutputWindow window(printer_);
+        char* out = window.open();
+        Pages pages = pages_;
         // A read that starts at least 159 characters before the end lies
         // wholly in the region; one nearer the end only if it has a line feed.
         const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
         std::size_t at = 0;
-        while (at < whole) at = list_read(text, marks, at);
+        while (at < whole) at = list_read(text, marks, window, out, pages, at);
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
-            at = list_read(text, marks, at);
+            at = list_read(text, marks, window, out, pages, at);
         }
+        window.close(out);
+        pages_ = pages;
         return std::min(at, text.size());
     }
 
     void finish() { printer_.byte('\f'); }
 
 private:
-    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks, std::size_t at);
-    char* expand_tabs(char* out, std::int16_t& column, std::size_t run);
-    void start_page();
+    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
+                                                        OutputWindow& window, char*& out, Pages& pages,
+                                                        std::size_t at);
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
+                                                    std::size_t run) const;
+    void start_page(std::int16_t number);
 
     const ListingTitle& title_;
     TextOutput& printer_;
-    OutputWindow window_;
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
@@ -114,9 +124,15 @@ private:
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th character. Returns where the next read starts.
-std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, std::size_t at) {
-    if (pages_.pending()) start_page();
-    char* out = window_.open(most_a_read_writes);
+std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
+                               Pages& pages, std::size_t at) {
+    if (pages.pending()) {
+        window.close(out);
+        start_page(pages.number());
+        pages.start();
+        out = window.open();
+    }
+    out = window.reserve(out, most_a_read_writes);
     std::int16_t column = 1;
     const std::size_t limit = at + max_read;
     for (;;) {
@@ -135,20 +151,20 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, std::siz
             break;
         }
         const std::size_t run = std::min(marks.tab_run(at), limit - at);
-        out = expand_tabs(out, column, run);
+        out = expand_tabs(out, window, column, run);
         at += run;
         if (at == limit) break;
     }
     out[0] = '\r';
     out[1] = '\n';
-    window_.close(out + 2);
-    pages_.count_line();
+    out += 2;
+    pages.count_line();
     return at;
 }
 
 // A run of tabs, in steps from the table of runs; a tab at a column past
 // the table, or one that writes more than a step holds, by the search.
-char* Listing::expand_tabs(char* out, std::int16_t& column, std::size_t run) {
+char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
     while (run > 0) {
         std::size_t tabs = 1;
         int count = 0;
@@ -165,7 +181,7 @@ char* Listing::expand_tabs(char* out, std::int16_t& column, std::size_t run) {
             std::memcpy(out, spaces, tab_store);
             out += count;
         } else {
-            out = window_.spaces(out, static_cast<std::size_t>(count));
+            out = window.spaces(out, static_cast<std::size_t>(count));
         }
         column = wrap16(column + count);
         run -= tabs;
@@ -173,15 +189,14 @@ char* Listing::expand_tabs(char* out, std::int16_t& column, std::size_t run) {
     return out;
 }
 
-void Listing::start_page() {
-    if (pages_.number() != 1) printer_.byte('\f');
+void Listing::start_page(std::int16_t number) {
+    if (number != 1) printer_.byte('\f');
     printer_.text(title_.text());
     printer_.raw("                                 Page ");
-    printer_.number(pages_.number());
+    printer_.number(number);
     printer_.newline();
     printer_.newline();
     printer_.newline();
-    pages_.start();
 }
 
 }  // namespace

@@ -73,27 +73,31 @@ TEST(OutputWindow, KeepsWhatTheCursorPassedAndNothingStoredBeyond) {
     // than the room that go through the staging area.
     for (const std::size_t size : {4096u, 200u, 100u, 1u}) {
         Printer p(size);
-        OutputWindow window(p.out);
         p.out.raw("head ");
-        char* out = window.open(90);
+        OutputWindow window(p.out);
+        char* out = window.reserve(window.open(), 90);
         out = store(out, "one ");
         out = window.spaces(out, 300);
         out = store(out, "two");
+        out = window.reserve(out, 90);
+        out = store(out, "|");
         window.close(out);
-        out = window.open(90);
-        window.close(store(out, "|"));
+        p.out.raw(" tail");
         p.out.flush();
-        EXPECT_EQ(p.printed, "head one " + std::string(300, ' ') + "two|") << size;
+        EXPECT_EQ(p.printed, "head one " + std::string(300, ' ') + "two| tail") << size;
     }
 }
 
 TEST(OutputWindow, FlushesOnlyWhenTheRoomIsShort) {
     Printer p(256);
     OutputWindow window(p.out);
-    window.close(store(window.open(100), std::string(100, 'a')));
+    char* out = store(window.reserve(window.open(), 100), std::string(100, 'a'));
     EXPECT_TRUE(p.writes.empty());
-    window.close(store(window.open(100), std::string(100, 'b')));  // 100 + 164 > 256
+    out = store(window.reserve(out, 100), std::string(100, 'b'));  // 100 + 164 > 256
     EXPECT_EQ(p.writes, std::vector<std::size_t>{100});
+    window.close(out);
+    p.out.flush();
+    EXPECT_EQ(p.printed, std::string(100, 'a') + std::string(100, 'b'));
 }
 
 }  // namespace
