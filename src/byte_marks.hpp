@@ -49,7 +49,8 @@ public:
     // How many tabs stand in a row from `at`, a tab that next() has just
     // found, up to the end of its window.
     std::size_t tab_run(std::size_t at) const {
-        return static_cast<std::size_t>(__builtin_ctzll(~(tabs_ >> (at - window_))));
+        const std::uint64_t not_tabs = ~(tabs_ >> (at - window_));  // the bits shifted in count as no tab
+        return not_tabs == 0 ? window : static_cast<std::size_t>(__builtin_ctzll(not_tabs));  // a window of tabs
     }
 
 private:

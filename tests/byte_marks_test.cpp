@@ -78,6 +78,12 @@ TEST(ByteMarks, CountsATabRunToTheEndOfItsWindow) {
     EXPECT_EQ(marks.tab_run(61), 3u);
     EXPECT_EQ(marks.next(64), 64u);
     EXPECT_EQ(marks.tab_run(64), 2u);
+
+    const std::string tabs = padded(std::string(200, '\t'));  // whole windows of tabs
+    ByteMarks all(tabs.data(), true, Simd::native);
+    EXPECT_EQ(all.next(64), 64u);
+    EXPECT_EQ(all.tab_run(64), 64u);
+    EXPECT_EQ(all.tab_run(100), 28u);
 }
 
 }  // namespace

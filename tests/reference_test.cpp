@@ -88,7 +88,7 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     std::string source;
     const auto put = [&source](std::size_t count, char c) { source.append(count, c); };
     for (std::size_t column = 1; column <= 70; ++column) {
-        for (const std::size_t tabs : {1u, 2u, 3u, 8u, 9u}) {
+        for (const std::size_t tabs : {1u, 2u, 3u, 8u, 9u, 64u, 159u}) {
             put(column - 1, 'a');
             put(tabs, '\t');
             source += "|\n";
