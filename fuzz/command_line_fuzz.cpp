@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "capture.hpp"
 #include "driver.hpp"
 #include "fake_system.hpp"
 #include "fuzz_check.hpp"
@@ -136,18 +137,8 @@ void check_file_name(std::string_view argument) {
     }
 }
 
-std::string listing_of(std::string_view source, const ListingTitle& title, const Settings& settings) {
-    std::string printed;
-    std::array<char, 512> buffer;
-    TextOutput printer(buffer, [&printed](std::string_view bytes) {
-        printed += bytes;
-        return true;
-    });
-    Listing listing(title, settings, printer);
-    listing.feed(source);
-    listing.finish();
-    printer.flush();
-    return printed;
+std::string listing_of(std::string_view source, std::string_view file_name, const Settings& settings) {
+    return test::capture(source, settings, 128 * 1024, {4096, 512}, Simd::native, file_name).printed;
 }
 
 // A whole run: the messages, the status and the listing that the words call for.
@@ -193,7 +184,7 @@ void check_run(const std::vector<std::string>& words) {
     FUZZ_CHECK(fake.out == out);
     FUZZ_CHECK(fake.open_fds() == 0);
     if (status == 0) {
-        FUZZ_CHECK(fake.printer == listing_of(fake.source, make_listing_title(words[0]), settings));
+        FUZZ_CHECK(fake.printer == listing_of(fake.source, words[0], settings));
     } else {
         FUZZ_CHECK(fake.printer.empty());
     }

@@ -3,17 +3,21 @@
 // small the output buffer, must match the plain byte-at-a-time reading of
 // the rules that the tests keep, and must keep the shape of a listing.
 //
-// Input: tab width (2 bytes, little-endian), max lines (2 bytes), a seed for
-// the block sizes (1 byte), then the source.
+// Input: tab width (2 bytes, little-endian; only its first byte, as a signed
+// value, unless the seed's top four bits are set), max lines (2 bytes), a
+// seed for the block sizes (1 byte), then the source. A read that fails
+// midway must give the listing of what was read before it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "capture.hpp"
 #include "fuzz_check.hpp"
 #include "listing.hpp"
 #include "reference_listing.hpp"
@@ -39,58 +43,39 @@ private:
     std::uint32_t state_;
 };
 
-std::string capture(const ListingTitle& title, const Settings& settings, std::size_t buffer_size,
-                    const std::function<void(Listing&, TextOutput&)>& drive) {
-    std::string printed;
-    std::vector<char> buffer(buffer_size);
-    TextOutput printer(buffer, [&printed](std::string_view bytes) {
-        FUZZ_CHECK(!bytes.empty());
-        printed += bytes;
-        return true;
-    });
-    Listing listing(title, settings, printer);
-    drive(listing, printer);
-    printer.flush();
-    return printed;
-}
-
-std::string listed_whole(std::string_view source, const ListingTitle& title, const Settings& settings) {
-    return capture(title, settings, 1 << 16, [source](Listing& listing, TextOutput&) {
-        listing.feed(source);
-        listing.finish();
-    });
-}
-
-std::string listed_in_blocks(std::string_view source, const ListingTitle& title, const Settings& settings,
-                             Sizes& sizes, std::size_t buffer_scale) {
-    return capture(title, settings, sizes.next(40) * buffer_scale, [source, &sizes](Listing& listing, TextOutput&) mutable {
-        while (!source.empty()) {
-            const std::size_t n = std::min(source.size(), sizes.next(sizes.next(2) == 1 ? 3 : 300));
-            if (!listing.feed(source.substr(0, n))) break;
-            source.remove_prefix(n);
-        }
-        listing.finish();
-    });
-}
-
-// Through list_source, with reads that come back short.
-std::string listed_by_reads(std::string_view source, const ListingTitle& title, const Settings& settings,
-                            Sizes& sizes, std::size_t buffer_scale) {
-    std::string printed;
-    std::vector<char> input(sizes.next(400));
-    std::vector<char> output(sizes.next(200) * buffer_scale);
-    TextOutput printer(output, [&printed](std::string_view bytes) {
-        printed += bytes;
-        return true;
-    });
-    const SourceReader read = [&source, &sizes](std::span<char> buffer) {
-        const std::size_t n = std::min({source.size(), buffer.size(), sizes.next(buffer.size())});
+// Reads of sizes from the seed, and a read that fails once `fail_after`
+// bytes have been read.
+SourceReader reads_sized(std::string_view source, Sizes& sizes, std::size_t fail_after = SIZE_MAX) {
+    return [source, &sizes, fail_after, taken = std::size_t{0}](std::span<char> buffer) mutable -> std::ptrdiff_t {
+        if (taken >= fail_after) return -1;
+        const std::size_t n = std::min({source.size(), buffer.size(), sizes.next(300), fail_after - taken});
         std::copy_n(source.data(), n, buffer.data());
         source.remove_prefix(n);
+        taken += n;
         return static_cast<std::ptrdiff_t>(n);
     };
-    FUZZ_CHECK(list_source(read, input, title, settings, printer) == ListResult::listed);
-    return printed;
+}
+
+std::string listed_whole(std::string_view source, const Settings& settings, Simd simd = Simd::native) {
+    const test::Capture captured = test::capture(source, settings, 1 << 16, {1 << 16, 1 << 16}, simd);
+    FUZZ_CHECK(captured.result == ListResult::listed && !captured.empty_write);
+    return captured.printed;
+}
+
+// Short reads into a small input buffer, and a small output buffer.
+std::string listed_in_pieces(std::string_view source, const Settings& settings, Sizes& sizes,
+                             std::size_t buffer_scale, Simd simd, std::size_t fail_after = SIZE_MAX) {
+    const test::Buffers buffers{min_input_buffer - 1 + sizes.next(400), sizes.next(200) * buffer_scale};
+    const test::Capture captured = test::capture(reads_sized(source, sizes, fail_after), settings, buffers, simd);
+    // A Ctrl-Z read before the failure ends the data first.
+    const bool fails = fail_after < SIZE_MAX && source.substr(0, fail_after).find('\x1A') == std::string_view::npos;
+    FUZZ_CHECK(captured.result == (fails ? ListResult::read_failed : ListResult::listed));
+    FUZZ_CHECK(!captured.empty_write);
+    return captured.printed;
+}
+
+std::string reference(std::string_view source, const Settings& settings) {
+    return test::ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines).list();
 }
 
 void check_stream(std::string_view printed, const Settings& settings) {
@@ -124,26 +109,40 @@ void check_pages(std::string_view printed, const ListingTitle& title, const Sett
 }  // namespace
 }  // namespace srclist
 
+// Tab widths beyond a byte can make megabytes of spaces from a few tabs,
+// which makes a run slow; they come with one input in sixteen.
+std::int16_t tab_width_of(const std::uint8_t* data) {
+    const auto width = static_cast<std::int16_t>(data[0] | data[1] << 8);
+    return (data[4] & 0xF0) == 0xF0 ? width : static_cast<std::int8_t>(data[0]);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace srclist;
     if (size < 5) return 0;
     Settings settings;
-    settings.tab_width = static_cast<std::int16_t>(data[0] | data[1] << 8);
+    settings.tab_width = tab_width_of(data);
     settings.max_lines = static_cast<std::int16_t>(data[2] | data[3] << 8);
     Sizes sizes(data[4]);
     const std::string_view source(reinterpret_cast<const char*>(data) + 5, std::min(size - 5, max_source));
     const ListingTitle title = make_listing_title("prog.c");
 
-    const std::string whole = listed_whole(source, title, settings);
+    const std::string whole = listed_whole(source, settings);
+    FUZZ_CHECK(reference(source, settings) == whole);
     // Tabs can make megabytes of spaces; tiny buffers would then only make the search slow.
     const std::size_t buffer_scale = whole.size() < (1u << 20) ? 1 : 512;
-    FUZZ_CHECK(listed_in_blocks(source, title, settings, sizes, buffer_scale) == whole);
-    FUZZ_CHECK(listed_by_reads(source, title, settings, sizes, buffer_scale) == whole);
-    FUZZ_CHECK(test::ReferenceListing(source, title.text(), settings.tab_width, settings.max_lines).list() == whole);
+    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::native) == whole);
+    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::portable) == whole);
+    FUZZ_CHECK(listed_whole(source, settings, Simd::portable) == whole);
     check_stream(whole, settings);
+
+    // A read that fails: the listing of what was read before it, ended as at
+    // the end of the file.
+    const std::size_t fail_after = sizes.next(source.size() + 1) - 1;
+    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::native, fail_after) ==
+               reference(source.substr(0, fail_after), settings));
 
     std::string no_form_feeds(source);
     std::replace(no_form_feeds.begin(), no_form_feeds.end(), '\f', 'f');
-    check_pages(listed_whole(no_form_feeds, title, settings), title, settings);
+    check_pages(listed_whole(no_form_feeds, settings), title, settings);
     return 0;
 }

@@ -1,356 +1,221 @@
-// Pages, lines and the per-byte loop of the listing.
+// Pages, reads and the pieces of a read.
 #include "listing.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 
-#include "special_bytes.hpp"
+#include "byte_marks.hpp"
+#include "output_window.hpp"
+#include "tabs.hpp"
 
 namespace srclist {
-
 namespace {
 
-// Short runs and tab expansions are stored this many bytes at a time; the
-// bytes past the end of the piece land in free space and are overwritten.
-constexpr std::size_t short_piece = 32;
-constexpr char short_spaces[short_piece + 1] = "                                ";
+// The page rule. The count of the line being printed starts at 1 on each
+// page and a page is full once that count, before it grows, equals
+// max_lines; in 16 bits that is after ((max_lines - 1) mod 65,536) + 1
+// lines, so -L0 fills a page after 65,536 lines and -L-1 after 65,535. The
+// rule is kept as a countdown of the lines still to go on the page.
+class Pages {
+public:
+    explicit Pages(std::int16_t max_lines) : per_page_(((max_lines - 1) & 0xFFFF) + 1) {}
 
-// The most a read can write when each of its pieces is short: 159 tabs of
-// short_piece spaces, the bytes a fixed-size copy stores past the last one,
+    // A page is started only when a line is there to print on it.
+    bool pending() const { return left_ == 0; }
+    std::int16_t number() const { return number_; }
+
+    void start() {
+        left_ = per_page_;
+        number_ = wrap16(number_ + 1);
+    }
+
+    void count_line() { --left_; }
+
+private:
+    int per_page_;
+    int left_ = 0;
+    std::int16_t number_ = 1;  // of the next page to start
+};
+
+// A run of plain bytes, 32 at a time: the bytes read past its end are in
+// the region's tail, and those stored past it inside the window's room.
+constexpr std::size_t run_store = 32;
+static_assert(run_store <= OutputWindow::max_store);
+
+char* copy_run(char* out, const char* from, std::size_t length) {
+    std::size_t i = 0;
+    do std::memcpy(out + i, from + i, run_store);
+    while ((i += run_store) < length);
+    return out + length;
+}
+
+constexpr std::size_t tab_store = TabRuns::most_spaces;
+static_assert(tab_store <= OutputWindow::max_store);
+constexpr char spaces[tab_store + 1] = "                                                                ";
+
+// The most one read keeps in the window: 159 characters that each write at
+// most a tab's step of spaces (more goes through the window's own calls),
 // and the line end.
-constexpr std::size_t room_for_read = Listing::max_read * short_piece + short_piece + 2;
+constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
+
+// A NUL ends the text of its read: the rest of the read is dropped, up to
+// its line feed or its 159th character. Returns where the next read starts.
+std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
+    const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
+    return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
+}
+
+// The state of the listing between regions lives in members; while a
+// region is listed it lives in locals (the marks, the window's cursor, the
+// page count), so that the stores into the buffer do not make the compiler
+// reload it.
+class Listing {
+public:
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
+        : title_(title),
+          printer_(printer),
+          stops_(build_tab_stops(settings.tab_width)),
+          runs_(build_tab_runs(stops_)),
+          pages_(settings.max_lines),
+          expand_tabs_(settings.tab_width != 0),
+          simd_(simd) {}
+
+    // Lists the whole reads of a region; at the end of the data the last
+    // read too, which the sentinel ends. Returns where the rest begins.
+    std::size_t list_reads(std::string_view text, bool last) {
+        ByteMarks marks(text.data(), expand_tabs_, simd_);
+        OutputWindow window(printer_);
+        char* out = window.open();
+        Pages pages = pages_;
+        // A read that starts at least 159 characters before the end lies
+        // wholly in the region; one nearer the end only if it has a line feed.
+        const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
+        std::size_t at = 0;
+        while (at < whole) at = list_read(text, marks, window, out, pages, at);
+        while (at < text.size()) {
+            if (!last && text.find('\n', at) == std::string_view::npos) break;
+            at = list_read(text, marks, window, out, pages, at);
+        }
+        window.close(out);
+        pages_ = pages;
+        return std::min(at, text.size());
+    }
+
+    void finish() { printer_.byte('\f'); }
+
+private:
+    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
+                                                        OutputWindow& window, char*& out, Pages& pages,
+                                                        std::size_t at);
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
+                                                    std::size_t run) const;
+    void start_page(std::int16_t number);
+
+    const ListingTitle& title_;
+    TextOutput& printer_;
+    const TabStops stops_;
+    const TabRuns runs_;
+    Pages pages_;
+    const bool expand_tabs_;
+    const Simd simd_;
+};
+
+// One read from `at`: pieces of plain bytes up to each marked byte, until
+// its line feed or its 159th character. Returns where the next read starts.
+std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
+                               Pages& pages, std::size_t at) {
+    if (pages.pending()) {
+        window.close(out);
+        start_page(pages.number());
+        pages.start();
+        out = window.open();
+    }
+    out = window.reserve(out, most_a_read_writes);
+    std::int16_t column = 1;
+    const std::size_t limit = at + max_read;
+    for (;;) {
+        const std::size_t mark = std::min(marks.next(at), limit);
+        out = copy_run(out, text.data() + at, mark - at);
+        column = wrap16(column + static_cast<int>(mark - at));
+        at = mark;
+        if (at == limit) break;
+        const char c = text.data()[at];  // the sentinel too
+        if (c == '\n') {
+            ++at;
+            break;
+        }
+        if (c == '\0') {
+            at = end_of_dropped_text(text, at, limit);
+            break;
+        }
+        const std::size_t run = std::min(marks.tab_run(at), limit - at);
+        out = expand_tabs(out, window, column, run);
+        at += run;
+        if (at == limit) break;
+    }
+    out[0] = '\r';
+    out[1] = '\n';
+    out += 2;
+    pages.count_line();
+    return at;
+}
+
+// A run of tabs, in steps from the table of runs; a tab at a column past
+// the table, or one that writes more than a step holds, by the search.
+char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
+    while (run > 0) {
+        std::size_t tabs = 1;
+        int count = 0;
+        const TabRunStep step = column >= 0 && column < TabRuns::columns
+            ? runs_.steps[static_cast<std::size_t>(column)][std::min(run, TabRuns::longest) - 1]
+            : TabRunStep{};
+        if (step.tabs > 0) {
+            tabs = step.tabs;
+            count = step.spaces;
+        } else {
+            count = std::max<int>(search_tab_stops(stops_, column), 0);
+        }
+        if (count <= static_cast<int>(tab_store)) {
+            std::memcpy(out, spaces, tab_store);
+            out += count;
+        } else {
+            out = window.spaces(out, static_cast<std::size_t>(count));
+        }
+        column = wrap16(column + count);
+        run -= tabs;
+    }
+    return out;
+}
+
+void Listing::start_page(std::int16_t number) {
+    if (number != 1) printer_.byte('\f');
+    printer_.text(title_.text());
+    printer_.raw("                                 Page ");
+    printer_.number(number);
+    printer_.newline();
+    printer_.newline();
+    printer_.newline();
+}
 
 }  // namespace
 
-Listing::Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer)
-    : listing_title(title),
-      tab_width(settings.tab_width),
-      max_lines(settings.max_lines),
-      printer_stream(printer),
-      stops(build_tab_stops(settings.tab_width)),
-      roomy_buffer(printer.capacity() >= room_for_read) {}
-
-void Listing::start_page() {
-    if (page_number != 1) printer_stream.byte('\f');
-    printer_stream.text(listing_title.text());
-    printer_stream.raw("                                 Page ");
-    printer_stream.number(page_number);
-    printer_stream.newline();
-    printer_stream.newline();
-    printer_stream.newline();
-    page_line_count = 1;
-    page_number = wrap16(page_number + 1);
-    new_page_pending = false;
-}
-
-// One more line on the page; the comparison is with the count before it grows.
-void Listing::count_line() {
-    if (page_line_count == max_lines) new_page_pending = true;
-    page_line_count = wrap16(page_line_count + 1);
-}
-
-void Listing::end_read() {
-    printer_stream.newline();
-    count_line();
-    read_length = 0;
-    dropping = false;
-}
-
-
-// The loop writes straight into the printer's buffer while it has room for
-// the piece at hand, and goes through the printer's own calls, which flush,
-// for everything else. The state of the read lives in locals while the loop
-// runs, so that the stores into the buffer do not make the compiler reload
-// it. Instead of counting the characters a read has taken, the loop keeps
-// the offset at which the read has taken 159: a dropped carriage return
-// moves it on by one.
-bool Listing::feed(std::string_view block) {
-    if (ended) return false;
-    SpecialByteScan scan(block);
-    const char* const source = block.data();
-    const std::size_t size = block.size();
-    std::size_t i = 0;
-
-    char* out = nullptr;
-    char* out_end = nullptr;
-    const auto resume = [&] {
-        const std::span<char> room = printer_stream.free_space();
-        out = room.data();
-        out_end = room.data() + room.size();
-    };
-    const auto pause = [&] { printer_stream.filled_to(out); };
-    const auto room = [&] { return static_cast<std::size_t>(out_end - out); };
-    resume();
-
-    bool in_read = read_length > 0;
-    std::size_t read_end = max_read - read_length;  // meaningful while in_read
-    std::int16_t col = column;
-    bool drop = dropping;
-    const auto end_line = [&] {
-        if (room() >= 2) {
-            out[0] = '\r';
-            out[1] = '\n';
-            out += 2;
-        } else {
-            pause();
-            printer_stream.newline();
-            resume();
-        }
-        count_line();
-        in_read = false;
-        drop = false;
-    };
-    const auto save = [&] {
-        pause();
-        read_length = in_read ? max_read - (read_end - i) : 0;
-        column = col;
-        dropping = drop;
-    };
-    const auto start_read = [&] {
-        col = 1;
-        if (new_page_pending) {  // a page is started only when a line is there to print on it
-            pause();
-            start_page();
-            resume();
-        }
-    };
-
-    // Lists the reads from `i` on that are a plain run and its newline, or
-    // 159 plain characters, while there is room for one and the page is not
-    // full; stops where a read begins.
-    const auto plain_lines = [&] {
-        constexpr std::size_t room_for_plain_line = max_read + short_piece + 2;
-        std::int16_t count = page_line_count;
-        const std::int16_t last = max_lines;
-        scan.skip_to(i);
-        while (i < size && room() >= room_for_plain_line) {
-            const std::size_t limit = std::min(size, i + max_read);
-            const std::size_t special = scan.next(limit);
-            // 159 plain characters are a read of their own, newline or not.
-            const bool full = special == i + max_read;
-            if (!full && (special == size || source[special] != '\n')) break;
-            if (!full) scan.consume();
-            const std::size_t run = special - i;
-            if (run <= short_piece && size - i >= short_piece)
-                std::memcpy(out, source + i, short_piece);
-            else
-                std::memcpy(out, source + i, run);
-            out += run;
-            out[0] = '\r';
-            out[1] = '\n';
-            out += 2;
-            i = full ? special : special + 1;
-            if (count == last) {
-                new_page_pending = true;
-                count = wrap16(count + 1);
-                break;
-            }
-            count = wrap16(count + 1);
-        }
-        page_line_count = count;
-    };
-
-    // A read that lies wholly in the block, with short_piece bytes to spare,
-    // and that has room in the buffer for the most it can write when each of
-    // its pieces is short: it is listed without any of the checks that the
-    // general loop below makes for every piece. Returns true when the read
-    // has ended; false when it meets what it does not handle (a carriage
-    // return too near the end of the block, a tab that writes many spaces),
-    // and leaves the rest of the read to the general loop.
-    const auto roomy_read = [&] {
-        for (;;) {
-            const std::size_t special = scan.next(i, read_end);
-            const std::size_t run = special - i;
-            if (!drop) {
-                if (run <= short_piece)
-                    std::memcpy(out, source + i, short_piece);  // one fixed-size copy, inlined
-                else
-                    std::memcpy(out, source + i, run);
-                out += run;
-                col = wrap16(col + static_cast<int>(run));
-            }
-            i = special;
-            if (i == read_end) break;
-            const char c = source[i++];
-            if (c == '\n') break;
-            if (c == '\t') {
-                if (drop) {
-                    // dropped with the rest of the read
-                } else if (tab_width == 0) {
-                    *out++ = '\t';
-                    col = wrap16(col + 1);
-                } else {
-                    for (;;) {
-                        const std::int16_t count = tab_spaces(stops, col);
-                        if (count > static_cast<int>(short_piece)) {
-                            --i;  // the general loop takes this tab
-                            return false;
-                        }
-                        if (count > 0) {
-                            std::memcpy(out, short_spaces, short_piece);
-                            out += count;
-                            col = wrap16(col + count);
-                        }
-                        if (i == read_end || source[i] != '\t') break;
-                        ++i;
-                    }
-                }
-            } else if (c == '\r') {
-                ++read_end;
-                if (size - read_end < short_piece) return false;
-            } else if (c == '\0') {
-                drop = true;
-            } else {  // Ctrl-Z
-                --i;
-                return false;
-            }
-            if (i == read_end) break;
-        }
-        end_line();
-        return true;
-    };
-
-    while (i < size) {
-        if (!in_read) {
-            // A read begins with the first character it takes.
-            const char first = source[i];
-            if (first == '\r') {
-                ++i;
-                continue;
-            }
-            if (first == ctrl_z) {
-                save();
-                ended = true;
-                return false;
-            }
-            start_read();
-            // Most reads that begin with no tab are a plain run and its
-            // newline: those go through a loop of their own while the buffer
-            // has room for a whole read.
-            if (first != '\t') {
-                plain_lines();
-                if (i == size) break;
-                if (source[i] == '\r' || source[i] == ctrl_z) continue;
-                start_read();
-            }
-            in_read = true;
-            read_end = i + max_read;
-            if (roomy_buffer && size - i >= max_read + short_piece) {
-                if (room() < room_for_read) {
-                    pause();
-                    printer_stream.flush();
-                    resume();
-                }
-                if (room() >= room_for_read && roomy_read()) continue;
-            }
-        }
-
-        // The plain run before the next special byte, within this read.
-        const std::size_t special = scan.next(i, std::min(size, read_end));
-        const std::size_t run = special - i;
-        if (!drop) {
-            if (run <= short_piece && size - i >= short_piece && room() >= short_piece) {
-                std::memcpy(out, source + i, short_piece);
-                out += run;
-            } else {
-                pause();
-                printer_stream.raw(block.substr(i, run));
-                resume();
-            }
-            col = wrap16(col + static_cast<int>(run));
-        }
-        i = special;
-        if (i == read_end) {
-            end_line();
-            continue;
-        }
-        if (i == size) break;
-
-        switch (source[i++]) {
-        case '\n':
-            end_line();
-            break;
-        case '\t': {
-            // Tabs come in runs: the ones right after this one are taken here.
-            const std::size_t tabs_end = std::min(size, read_end);
-            if (drop) {
-                while (i < tabs_end && source[i] == '\t') ++i;
-            } else if (tab_width == 0) {
-                for (;;) {
-                    if (room() >= 1) {
-                        *out++ = '\t';
-                    } else {
-                        pause();
-                        printer_stream.byte('\t');
-                        resume();
-                    }
-                    col = wrap16(col + 1);
-                    if (i == tabs_end || source[i] != '\t') break;
-                    ++i;
-                }
-            } else {
-                for (;;) {
-                    if (const std::int16_t count = tab_spaces(stops, col); count > 0) {
-                        const auto n = static_cast<std::size_t>(count);
-                        if (n <= short_piece && room() >= short_piece) {
-                            std::memcpy(out, short_spaces, short_piece);
-                            out += n;
-                        } else {
-                            pause();
-                            printer_stream.spaces(n);
-                            resume();
-                        }
-                        col = wrap16(col + count);
-                    }
-                    if (i == tabs_end || source[i] != '\t') break;
-                    ++i;
-                }
-            }
-            if (i == read_end) end_line();
-            break;
-        }
-        case '\r':
-            ++read_end;  // dropped: it takes no place in the read
-            break;
-        case '\0':
-            drop = true;
-            if (i == read_end) end_line();
-            break;
-        case ctrl_z:
-            end_line();
-            save();
-            ended = true;
-            return false;
-        }
-    }
-    save();
-    return true;
-}
-
-void Listing::finish() {
-    if (read_length > 0) end_read();
-    printer_stream.byte('\f');
-}
-
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer,
-                       const ListingTitle& title, const Settings& settings, TextOutput& printer) {
-    Listing listing(title, settings, printer);
+ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                       const Settings& settings, TextOutput& printer, Simd simd) {
+    Listing listing(title, settings, printer, simd);
+    SourceBlocks blocks(read, input_buffer, simd);
     for (;;) {
-        const std::ptrdiff_t count = read(input_buffer);
-        if (count < 0) {
-            // The listing ends as at the end of the file, so that the printer
-            // is left at the end of a page.
-            listing.finish();
-            printer.flush();
-            return ListResult::read_failed;
-        }
-        if (count == 0) break;
-        const bool more = listing.feed({input_buffer.data(), static_cast<std::size_t>(count)});
+        const SourceBlocks::Region region = blocks.next();
+        const std::size_t listed = listing.list_reads(region.text, region.last);
         if (printer.failed()) return ListResult::write_failed;
-        if (!more) break;
+        if (region.last) {
+            listing.finish();
+            if (!printer.flush()) return ListResult::write_failed;
+            return region.read_failed ? ListResult::read_failed : ListResult::listed;
+        }
+        blocks.carry(region.text.substr(listed));
     }
-    listing.finish();
-    return printer.flush() ? ListResult::listed : ListResult::write_failed;
 }
 
 }  // namespace srclist

@@ -15,6 +15,10 @@ namespace srclist {
 // through signed overflow.
 constexpr std::int16_t wrap16(int value) { return static_cast<std::int16_t>(value); }
 
+// The source is taken in reads of at most this many characters, each
+// ending early at a line feed; every read is one printed line.
+constexpr std::size_t max_read = 159;
+
 struct Settings {
     std::int16_t tab_width = 4;   // columns between tab stops; 0 prints tabs as they are
     std::int16_t max_lines = 55;  // source lines printed on a page

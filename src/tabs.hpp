@@ -30,4 +30,22 @@ inline std::int16_t tab_spaces(const TabStops& stops, std::int16_t column) {
     return search_tab_stops(stops, column);
 }
 
+// A run of tabs taken in one step: as many of its first tabs as write at
+// most most_spaces spaces together, and those spaces. No tabs when the
+// first one alone writes more.
+struct TabRunStep {
+    std::uint8_t tabs = 0;
+    std::uint8_t spaces = 0;
+};
+
+struct TabRuns {
+    static constexpr int columns = TabStops::cached_columns;
+    static constexpr std::size_t longest = 8;
+    static constexpr int most_spaces = 64;
+    // steps[c][n - 1]: the step for a run of n tabs at column c.
+    std::array<std::array<TabRunStep, longest>, columns> steps{};
+};
+
+TabRuns build_tab_runs(const TabStops& stops);
+
 }  // namespace srclist

@@ -53,19 +53,14 @@ public:
 
     void spaces(std::size_t count);
 
-    // For a loop that writes straight into the buffer: the free part, and
-    // where the bytes written there end. Any other call in between must
-    // come after filled_to() and before a new free_space().
-    std::span<char> free_space() { return buffer_.subspan(used_); }
-    std::size_t capacity() const { return buffer_.size(); }
-    void filled_to(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
-
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush();
 
     bool failed() const { return failed_; }
 
 private:
+    friend class OutputWindow;  // the one other code that stores into the buffer
+
     void raw_slow(std::string_view bytes);
 
     std::span<char> buffer_;

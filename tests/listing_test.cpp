@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.hpp"
 #include "expected_listing.hpp"
 #include "listing.hpp"
 #include "title.hpp"
@@ -19,24 +20,13 @@ using test::joined;
 using test::numbered_lines;
 using test::page;
 
-// Lists `source` in blocks of `block` bytes through an output buffer of
-// `buffer` bytes and returns what the printer received.
+// Lists `source` in reads of at most `block` bytes through an output buffer
+// of `buffer` bytes and returns what the printer received.
 std::string listed(std::string_view source, Settings settings = {}, std::size_t block = 4096,
-                   std::size_t buffer = 4096) {
-    std::string printed;
-    std::vector<char> storage(buffer);
-    TextOutput printer(storage, [&printed](std::string_view bytes) {
-        printed += bytes;
-        return true;
-    });
-    const ListingTitle title = make_listing_title("prog.c");
-    Listing listing(title, settings, printer);
-    for (std::size_t i = 0; i < source.size(); i += block) {
-        if (!listing.feed(source.substr(i, block))) break;
-    }
-    listing.finish();
-    printer.flush();
-    return printed;
+                   std::size_t buffer = 4096, Simd simd = Simd::native) {
+    const test::Capture captured = test::capture(source, settings, block, {4096, buffer}, simd);
+    EXPECT_EQ(captured.result, ListResult::listed);
+    return captured.printed;
 }
 
 TEST(Listing, PrintsPagesOfMaxLinesWithHeadersAndFormFeeds) {
@@ -146,9 +136,11 @@ TEST(Listing, OutputDoesNotDependOnHowTheSourceIsCutOrBuffered) {
     Settings settings;
     settings.max_lines = 7;
     const std::string whole = listed(source, settings, source.size(), 1 << 20);
-    for (const std::size_t block : {1u, 2u, 3u, 16u, 159u, 160u, 4096u}) {
-        for (const std::size_t buffer : {1u, 2u, 7u, 4096u})
+    for (const std::size_t block : {1u, 2u, 3u, 16u, 158u, 159u, 160u, 4096u}) {
+        for (const std::size_t buffer : {1u, 2u, 7u, 4096u}) {
             EXPECT_EQ(listed(source, settings, block, buffer), whole) << block << " " << buffer;
+            EXPECT_EQ(listed(source, settings, block, buffer, Simd::portable), whole) << block << " " << buffer;
+        }
     }
 }
 
@@ -166,26 +158,39 @@ TEST(Listing, PageNumbersWrapIn16Bits) {
     EXPECT_TRUE(printed.ends_with("\r\n" + header("1") + "\r\n\f"));
 }
 
-TEST(ListSource, StopsAtAFailedReadOrWrite) {
-    const ListingTitle title = make_listing_title("prog.c");
-    std::array<char, 8> input;
-    std::array<char, 16> output;
-
-    std::string printed;
-    int reads = 0;
-    TextOutput printer(output, [&printed](std::string_view bytes) {
-        printed += bytes;
-        return true;
-    });
-    const SourceReader fails_second_time = [&reads](std::span<char> buffer) -> std::ptrdiff_t {
-        if (reads++ > 0) return -1;
-        buffer[0] = 'a';
-        buffer[1] = '\n';
-        return 2;
+// A failed read ends the listing as the end of the file does: the read in
+// progress is printed as a line, then the closing form feed.
+TEST(ListSource, EndsTheListingAtAFailedRead) {
+    const struct {
+        std::vector<std::string> blocks;
+        std::string printed;
+    } cases[] = {
+        {{"alpha\non"}, page("PROG.C", 1, {"alpha", "on"}) + "\f"},
+        {{"alpha\n"}, page("PROG.C", 1, {"alpha"}) + "\f"},
+        {{"al", "pha\r", "\ton"}, page("PROG.C", 1, {"alpha   on"}) + "\f"},
+        {{}, "\f"},
     };
-    EXPECT_EQ(list_source(fails_second_time, input, title, {}, printer), ListResult::read_failed);
-    EXPECT_EQ(printed, page("PROG.C", 1, {"a"}) + "\f");  // ended as at the end of the file
+    for (const auto& c : cases) {
+        std::size_t reads = 0;
+        const SourceReader fails_after_blocks = [&](std::span<char> buffer) -> std::ptrdiff_t {
+            if (reads == c.blocks.size()) return -1;
+            const std::string& block = c.blocks[reads++];
+            std::copy(block.begin(), block.end(), buffer.begin());
+            return static_cast<std::ptrdiff_t>(block.size());
+        };
+        for (const std::size_t output : {16u, 4096u}) {
+            reads = 0;
+            const test::Capture captured = test::capture(fails_after_blocks, {}, {4096, output});
+            EXPECT_EQ(captured.result, ListResult::read_failed);
+            EXPECT_EQ(captured.printed, c.printed) << c.blocks.size() << " blocks, buffer " << output;
+        }
+    }
+}
 
+TEST(ListSource, StopsAtAFailedWrite) {
+    const ListingTitle title = make_listing_title("prog.c");
+    std::array<char, min_input_buffer> input;
+    std::array<char, 16> output;
     int writes = 0;
     TextOutput broken(output, [&writes](std::string_view) { return ++writes < 2; });
     const SourceReader endless = [](std::span<char> buffer) {

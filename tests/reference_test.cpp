@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "capture.hpp"
 #include "generated_corpus.hpp"
 #include "listing.hpp"
 #include "reference_listing.hpp"
@@ -23,25 +24,14 @@ const Settings settings_to_try[] = {
     {4, 55}, {0, 55}, {8, 1}, {1, 0}, {-3, -1}, {3000, 55}, {300, 4464}, {2, 32767},
 };
 
-// The whole source through list_source, with an input buffer of `input`
-// bytes and an output buffer of `output`.
-std::string listed(const std::string& source, Settings settings, std::size_t input, std::size_t output) {
-    std::string printed;
-    std::vector<char> out(output);
-    TextOutput printer(out, [&printed](std::string_view bytes) {
-        printed += bytes;
-        return true;
-    });
-    std::size_t next = 0;
-    const SourceReader read = [&](std::span<char> buffer) {
-        const std::size_t n = std::min(buffer.size(), source.size() - next);
-        source.copy(buffer.data(), n, next);
-        next += n;
-        return static_cast<std::ptrdiff_t>(n);
-    };
-    std::vector<char> in(input);
-    EXPECT_EQ(list_source(read, in, make_listing_title("gen.c"), settings, printer), ListResult::listed);
-    return printed;
+// The whole source through list_source, in reads of at most `block` bytes,
+// with an output buffer of `output` bytes.
+std::string listed(const std::string& source, Settings settings, std::size_t block, std::size_t output,
+                   Simd simd = Simd::native) {
+    const test::Capture captured =
+        test::capture(source, settings, block, {block + min_input_buffer, output}, simd, "gen.c");
+    EXPECT_EQ(captured.result, ListResult::listed);
+    return captured.printed;
 }
 
 std::string reference(const std::string& source, Settings settings) {
@@ -62,6 +52,8 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
             // Many block ends, and an output buffer that is often nearly full.
             EXPECT_TRUE(listed(source, settings, 1000, 6000) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
+                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
         }
     }
 }
@@ -86,6 +78,55 @@ TEST(MatchesReference, WhenACtrlZEndsTheDataAnywhere) {
             EXPECT_TRUE(listed(cut, settings, 13, 5) == reference(cut, settings)) << at << " small buffers";
         }
     }
+}
+
+// Every length of a run of spaces from 1 to 64 and beyond, made by single
+// tabs and by runs of tabs at every column, and plain runs of every length
+// around the sizes of the fixed copies; in whole blocks and in reads of one
+// byte, through the vector code and the plain one.
+TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
+    std::string source;
+    const auto put = [&source](std::size_t count, char c) { source.append(count, c); };
+    for (std::size_t column = 1; column <= 70; ++column) {
+        for (const std::size_t tabs : {1u, 2u, 3u, 8u, 9u, 64u, 159u}) {
+            put(column - 1, 'a');
+            put(tabs, '\t');
+            source += "|\n";
+        }
+    }
+    for (std::size_t length = 0; length <= 200; ++length) {
+        put(length, 'b');
+        put(1, '\n');
+        put(length, 'c');
+        put(1, '\t');
+        put(length % 70, 'd');
+        put(1, '\n');
+        put(1, '\t');
+        put(length, 'e');
+        put(1, '\0');
+        put(length, 'f');
+        put(1, '\n');
+    }
+    for (std::int16_t width = 1; width <= 66; ++width) {
+        const Settings settings{width, 55};
+        const std::string expected = reference(source, settings);
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
+        EXPECT_TRUE(listed(source, settings, 1, 61) == expected) << "-T" << width << " reads of a byte";
+    }
+    for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
+        const Settings settings{width, 55};
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == reference(source, settings)) << "-T" << width;
+    }
+}
+
+// -T32 on a line that begins with a tab: exactly 32 spaces.
+TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
+    const std::string source = "\tx\n\t\ty\n";
+    const std::string expected = reference(source, {32, 55});
+    EXPECT_NE(expected.find(std::string(32, ' ') + "x\r\n"), std::string::npos);
+    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024), expected);
+    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::portable), expected);
 }
 
 }  // namespace

@@ -151,7 +151,8 @@ TEST_F(Spooler, ReportsAnLpThatFailsOrStopsReading) {
 }
 
 // A failed read is the one failure reported, whatever lp then makes of the
-// job; what was listed before it still goes to lp.
+// job; what was listed before it, ended as at the end of the file, still
+// goes to lp.
 TEST_F(Spooler, ReportsAFailedReadOnce) {
     for (const std::string body : {"cat >job", "cat >job; exit 1"}) {
         fake_lp(body);

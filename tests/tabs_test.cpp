@@ -1,6 +1,8 @@
 // Tab stops and the spaces a tab turns into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tabs.hpp"
 
 namespace srclist {
@@ -46,6 +48,37 @@ TEST(TabSpaces, TheCacheAgreesWithTheSearchForEveryColumn) {
             ASSERT_EQ(tab_spaces(stops, c), search_tab_stops(stops, c)) << width << " " << column;
         }
     }
+}
+
+// A step of the run table is what the tabs of the run write one by one, as
+// far as they fit in most_spaces.
+TEST(TabRuns, AgreeWithTabsTakenOneByOne) {
+    for (const int width : {1, 3, 4, 8, 21, 22, 32, 33, 64, 65, 300, 3000, -1, -32768}) {
+        const TabStops stops = build_tab_stops(static_cast<std::int16_t>(width));
+        const TabRuns runs = build_tab_runs(stops);
+        for (int column = 0; column < TabRuns::columns; ++column) {
+            std::int16_t at = static_cast<std::int16_t>(column);
+            int spaces = 0;
+            std::size_t tabs = 0;
+            for (std::size_t n = 1; n <= TabRuns::longest; ++n) {
+                const int next = std::max<int>(tab_spaces(stops, at), 0);
+                if (tabs + 1 == n && spaces + next <= TabRuns::most_spaces) {
+                    ++tabs;
+                    spaces += next;
+                    at = static_cast<std::int16_t>(at + next);
+                }
+                const TabRunStep step = runs.steps[static_cast<std::size_t>(column)][n - 1];
+                ASSERT_EQ(step.tabs, tabs) << width << " " << column << " " << n;
+                ASSERT_EQ(step.spaces, spaces) << width << " " << column << " " << n;
+            }
+        }
+    }
+    // -T32 at column 1: one tab is 32 spaces, two are 64, a third does not fit.
+    const TabRuns runs = build_tab_runs(build_tab_stops(32));
+    EXPECT_EQ(runs.steps[1][0].spaces, 32);
+    EXPECT_EQ(runs.steps[1][2].tabs, 2);
+    EXPECT_EQ(runs.steps[1][2].spaces, 64);
+    EXPECT_EQ(build_tab_runs(build_tab_stops(65)).steps[1][0].tabs, 0);  // searched
 }
 
 }  // namespace

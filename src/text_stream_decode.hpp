@@ -1,0 +1,27 @@
+// The input side of the text stream, a block at a time: a Ctrl-Z ends the
+// data and carriage returns are dropped wherever they stand. Nothing after
+// this step sees either byte.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "simd.hpp"
+
+namespace srclist {
+
+constexpr char ctrl_z = 26;
+
+struct DecodedBlock {
+    std::size_t size;  // of the bytes kept, now at the front of the block
+    bool data_ended;   // a Ctrl-Z ended the data in this block
+};
+
+// Decodes `block` in place.
+DecodedBlock decode_text_stream(std::span<char> block, Simd simd);
+
+// Drops every carriage return of `bytes` in place, moving the other bytes
+// to the front; returns how many there are.
+std::size_t drop_carriage_returns(std::span<char> bytes, Simd simd);
+
+}  // namespace srclist

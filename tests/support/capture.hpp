@@ -1,0 +1,58 @@
+// Lists a source held in memory through list_source, as the program does,
+// and keeps what the printer receives.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "listing.hpp"
+#include "title.hpp"
+
+namespace srclist::test {
+
+struct Capture {
+    std::string printed;
+    ListResult result = ListResult::listed;
+    bool empty_write = false;  // the printer was once asked to write nothing
+};
+
+struct Buffers {
+    std::size_t input = 128 * 1024;
+    std::size_t output = 128 * 1024;
+};
+
+// Gives the source in reads of at most `block` bytes.
+inline SourceReader reads_of(std::string_view source, std::size_t block) {
+    return [source, block](std::span<char> buffer) mutable {
+        const std::size_t n = std::min({source.size(), buffer.size(), block});
+        std::copy_n(source.data(), n, buffer.data());
+        source.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    };
+}
+
+inline Capture capture(const SourceReader& read, const Settings& settings = {}, Buffers buffers = {},
+                       Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+    Capture captured;
+    std::vector<char> output(buffers.output);
+    TextOutput printer(output, [&captured](std::string_view bytes) {
+        captured.empty_write = captured.empty_write || bytes.empty();
+        captured.printed += bytes;
+        return true;
+    });
+    std::vector<char> input(buffers.input);
+    captured.result = list_source(read, input, make_listing_title(file_name), settings, printer, simd);
+    return captured;
+}
+
+// The source in reads of at most `block` bytes.
+inline Capture capture(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
+                       Buffers buffers = {}, Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+    return capture(reads_of(source, block), settings, buffers, simd, file_name);
+}
+
+}  // namespace srclist::test

@@ -1,0 +1,68 @@
+// The input text stream a block at a time: the data ends at a Ctrl-Z and
+// carriage returns vanish, with the SSSE3 code and the plain one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "text_stream_decode.hpp"
+
+using namespace std::string_literals;
+
+namespace srclist {
+namespace {
+
+std::string decoded(std::string block, Simd simd, bool* ended = nullptr) {
+    const DecodedBlock result = decode_text_stream(block, simd);
+    if (ended != nullptr) *ended = result.data_ended;
+    return block.substr(0, result.size);
+}
+
+// Carriage returns at every place of the 16-byte steps and in runs.
+std::string without_crs(const std::string& bytes) {
+    std::string kept;
+    for (const char c : bytes)
+        if (c != '\r') kept += c;
+    return kept;
+}
+
+TEST(TextStreamDecode, DropsEveryCarriageReturn) {
+    std::vector<std::string> blocks = {"", "\r", "\r\r\r", "abc", "a\r\nb\r\n", std::string(40, '\r') + "z"};
+    for (std::size_t at = 0; at < 40; ++at) {
+        std::string block;
+        for (std::size_t i = 0; i < 70; ++i) block += static_cast<char>('a' + i % 26);
+        block[at] = '\r';
+        block[at + 17] = '\r';
+        block[at + 18] = '\r';
+        blocks.push_back(block);
+    }
+    std::string mixed;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        const auto c = static_cast<char>(i % 251 + 1);
+        mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
+    }
+    blocks.push_back(mixed);
+    for (const Simd simd : {Simd::native, Simd::portable}) {
+        for (const std::string& block : blocks) {
+            bool ended = true;
+            EXPECT_EQ(decoded(block, simd, &ended), without_crs(block)) << block;
+            EXPECT_FALSE(ended);
+        }
+    }
+}
+
+TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
+    for (const Simd simd : {Simd::native, Simd::portable}) {
+        bool ended = false;
+        EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", simd, &ended), "ab\nc");
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(decoded("\x1A" "abc", simd, &ended), "");
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(decoded("\r\r\x1A\r", simd, &ended), "");
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(decoded("a\0b\x1B\x19"s, simd, &ended), "a\0b\x1B\x19"s);  // nothing else changes
+        EXPECT_FALSE(ended);
+    }
+}
+
+}  // namespace
+}  // namespace srclist
