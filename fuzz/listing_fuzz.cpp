@@ -133,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::native) == whole);
     FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::portable) == whole);
     FUZZ_CHECK(listed_whole(source, settings, Simd::portable) == whole);
+    FUZZ_CHECK(listed_whole(source, settings, Simd::sse2) == whole);
     check_stream(whole, settings);
 
     // A read that fails: the listing of what was read before it, ended as at

@@ -11,20 +11,31 @@
 
 #include "simd.hpp"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace srclist {
+
+// The bytes that one word of marks covers.
+constexpr std::size_t mark_window = 64;
+
+// The marks of one window of 64 bytes: bit i tells whether byte i is a line
+// feed or a NUL (ends), or a tab (tabs).
+struct MarkWords {
+    std::uint64_t ends;
+    std::uint64_t tabs;
+};
+
+// Marks one window. Called once for every 64 bytes, through a pointer
+// chosen once for the run: the widest vector code this processor has.
+using MarkWindow = MarkWords (*)(const char* bytes);
+MarkWindow mark_window_code(Simd simd);
 
 class ByteMarks {
 public:
-    static constexpr std::size_t window = 64;
+    static constexpr std::size_t window = mark_window;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by window - 1 more bytes that may be read.
-    ByteMarks(const char* text, bool mark_tabs, Simd simd)
-        : text_(text), tab_mask_(mark_tabs ? ~std::uint64_t{0} : 0), simd_(simd) {
+    ByteMarks(const char* text, bool mark_tabs, MarkWindow mark)
+        : text_(text), tab_mask_(mark_tabs ? ~std::uint64_t{0} : 0), mark_(mark) {
         load(0);
     }
 
@@ -56,40 +67,14 @@ public:
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
-        std::uint64_t ends = 0;
-        std::uint64_t tabs = 0;
-        const char* bytes = text_ + at;
-#if defined(__SSE2__)
-        if (simd_ == Simd::native) {
-            for (unsigned i = 0; i < window; i += 16) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-                const __m128i end = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')),
-                                                 _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-                const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
-                ends |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(end))} << i;
-                tabs |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(tab))} << i;
-            }
-        }
-#endif
-        if (simd_ == Simd::portable || !vector_code) {
-            for (unsigned i = 0; i < window; ++i) {
-                ends |= std::uint64_t{bytes[i] == '\n' || bytes[i] == '\0'} << i;
-                tabs |= std::uint64_t{bytes[i] == '\t'} << i;
-            }
-        }
-        tabs_ = tabs & tab_mask_;
-        marks_ = ends | tabs_;
+        const MarkWords words = mark_(text_ + at);
+        tabs_ = words.tabs & tab_mask_;
+        marks_ = words.ends | tabs_;
     }
-
-#if defined(__SSE2__)
-    static constexpr bool vector_code = true;
-#else
-    static constexpr bool vector_code = false;
-#endif
 
     const char* text_;
     std::uint64_t tab_mask_;
-    Simd simd_;
+    MarkWindow mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked
     std::uint64_t tabs_ = 0;   // bit i: it is a tab that the listing expands

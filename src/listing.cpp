@@ -80,12 +80,12 @@ public:
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
           expand_tabs_(settings.tab_width != 0),
-          simd_(simd) {}
+          mark_(mark_window_code(simd)) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins.
     std::size_t list_reads(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), expand_tabs_, simd_);
+        ByteMarks marks(text.data(), expand_tabs_, mark_);
         OutputWindow window(printer_);
         char* out = window.open();
         Pages pages = pages_;
@@ -119,7 +119,7 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const bool expand_tabs_;
-    const Simd simd_;
+    const MarkWindow mark_;
 };
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until

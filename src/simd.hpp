@@ -3,9 +3,10 @@
 
 namespace srclist {
 
-// native: the vector code of this processor, SSE2 on x86-64 and SSSE3 where
-// the running processor has it (asked at run time); portable: plain C++
-// only, as on other processors, so that tests can check that path here too.
-enum class Simd { portable, native };
+// native: the best vector code of this processor, asked at run time: AVX2
+// for the marks and SSSE3 for dropping carriage returns where it has them,
+// SSE2 otherwise; sse2: the vector code every x86-64 has; portable: plain
+// C++ only, as on other processors. Tests check each path here.
+enum class Simd { portable, sse2, native };
 
 }  // namespace srclist

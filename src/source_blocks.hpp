@@ -24,7 +24,7 @@ using SourceReader = std::function<std::ptrdiff_t(std::span<char> buffer)>;
 class SourceBlocks {
 public:
     static constexpr std::size_t carry_room = max_read - 1;
-    static constexpr std::size_t tail_room = ByteMarks::window;
+    static constexpr std::size_t tail_room = mark_window;
     static constexpr std::size_t min_buffer = carry_room + 1 + tail_room;
 
     struct Region {

@@ -20,7 +20,7 @@ std::string padded(std::string text) {
 
 std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd) {
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_tabs, simd);
+    ByteMarks marks(bytes.data(), mark_tabs, mark_window_code(simd));
     std::vector<std::size_t> found;
     for (std::size_t from = 0;;) {
         const std::size_t at = marks.next(from);
@@ -34,7 +34,7 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
     // Neighbours one off each marked byte, and with the top bit set; CR and
     // Ctrl-Z are gone before this search and count as plain bytes.
     constexpr std::string_view near = "\x01\x08\x0B\x0C\x0D\x19\x1A\x1B\x80\x89\x8A\xFF";
-    for (const Simd simd : {Simd::native, Simd::portable}) {
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
         for (const char marked : {'\0', '\t', '\n'}) {
             for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
                 std::string text;
@@ -52,6 +52,7 @@ TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
     const std::string text = "a\tb\0c\nd\t"s;
     EXPECT_EQ(all_marks(text, true, Simd::native), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::native), (std::vector<std::size_t>{3, 5, 8}));
+    EXPECT_EQ(all_marks(text, false, Simd::sse2), (std::vector<std::size_t>{3, 5, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::portable), (std::vector<std::size_t>{3, 5, 8}));
 }
 
@@ -59,7 +60,7 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     std::string text(500, 'x');
     for (const std::size_t at : {3u, 130u, 131u, 256u, 400u}) text[at] = '\n';
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), true, Simd::native);
+    ByteMarks marks(bytes.data(), true, mark_window_code(Simd::native));
     EXPECT_EQ(marks.next(4), 130u);    // a window passed over
     EXPECT_EQ(marks.next(4), 130u);
     EXPECT_EQ(marks.next(132), 256u);
@@ -71,7 +72,7 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
 TEST(ByteMarks, CountsATabRunToTheEndOfItsWindow) {
     std::string text = "ab\t\t\tc" + std::string(55, 'x') + "\t\t\t\t\t";  // the second run crosses offset 64
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), true, Simd::native);
+    ByteMarks marks(bytes.data(), true, mark_window_code(Simd::native));
     EXPECT_EQ(marks.next(0), 2u);
     EXPECT_EQ(marks.tab_run(2), 3u);
     EXPECT_EQ(marks.next(6), 61u);
@@ -80,7 +81,7 @@ TEST(ByteMarks, CountsATabRunToTheEndOfItsWindow) {
     EXPECT_EQ(marks.tab_run(64), 2u);
 
     const std::string tabs = padded(std::string(200, '\t'));  // whole windows of tabs
-    ByteMarks all(tabs.data(), true, Simd::native);
+    ByteMarks all(tabs.data(), true, mark_window_code(Simd::native));
     EXPECT_EQ(all.next(64), 64u);
     EXPECT_EQ(all.tab_run(64), 64u);
     EXPECT_EQ(all.tab_run(100), 28u);

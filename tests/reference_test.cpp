@@ -54,6 +54,8 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected)
+                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " SSE2";
         }
     }
 }
@@ -112,6 +114,7 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         const std::string expected = reference(source, settings);
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 1, 61) == expected) << "-T" << width << " reads of a byte";
     }
     for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
@@ -127,6 +130,7 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     EXPECT_NE(expected.find(std::string(32, ' ') + "x\r\n"), std::string::npos);
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024), expected);
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::portable), expected);
+    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
         mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
     }
     blocks.push_back(mixed);
-    for (const Simd simd : {Simd::native, Simd::portable}) {
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
         for (const std::string& block : blocks) {
             bool ended = true;
             EXPECT_EQ(decoded(block, simd, &ended), without_crs(block)) << block;
@@ -51,7 +51,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
 }
 
 TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
-    for (const Simd simd : {Simd::native, Simd::portable}) {
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
         bool ended = false;
         EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", simd, &ended), "ab\nc");
         EXPECT_TRUE(ended);
