@@ -57,19 +57,11 @@ public:
         return window_ + static_cast<std::size_t>(__builtin_ctzll(marks));
     }
 
-    // How many tabs stand in a row from `at`, a tab that next() has just
-    // found, up to the end of its window.
-    std::size_t tab_run(std::size_t at) const {
-        const std::uint64_t not_tabs = ~(tabs_ >> (at - window_));  // the bits shifted in count as no tab
-        return not_tabs == 0 ? window : static_cast<std::size_t>(__builtin_ctzll(not_tabs));  // a window of tabs
-    }
-
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
         const MarkWords words = mark_(text_ + at);
-        tabs_ = words.tabs & tab_mask_;
-        marks_ = words.ends | tabs_;
+        marks_ = words.ends | (words.tabs & tab_mask_);
     }
 
     const char* text_;
@@ -77,7 +69,6 @@ private:
     MarkWindow mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked
-    std::uint64_t tabs_ = 0;   // bit i: it is a tab that the listing expands
 };
 
 }  // namespace srclist

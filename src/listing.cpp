@@ -60,6 +60,13 @@ constexpr char spaces[tab_store + 1] = "                                        
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 
+// How many tabs stand in a row from `at`, a tab, before `limit`.
+std::size_t tab_run(std::string_view text, std::size_t at, std::size_t limit) {
+    std::size_t end = at + 1;
+    while (end < limit && text[end] == '\t') ++end;
+    return end - at;
+}
+
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th character. Returns where the next read starts.
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
@@ -150,7 +157,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
             at = end_of_dropped_text(text, at, limit);
             break;
         }
-        const std::size_t run = std::min(marks.tab_run(at), limit - at);
+        const std::size_t run = tab_run(text, at, limit);
         out = expand_tabs(out, window, column, run);
         at += run;
         if (at == limit) break;

@@ -69,23 +69,5 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     EXPECT_EQ(marks.next(401), 500u);  // the sentinel
 }
 
-TEST(ByteMarks, CountsATabRunToTheEndOfItsWindow) {
-    std::string text = "ab\t\t\tc" + std::string(55, 'x') + "\t\t\t\t\t";  // the second run crosses offset 64
-    const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), true, mark_window_code(Simd::native));
-    EXPECT_EQ(marks.next(0), 2u);
-    EXPECT_EQ(marks.tab_run(2), 3u);
-    EXPECT_EQ(marks.next(6), 61u);
-    EXPECT_EQ(marks.tab_run(61), 3u);
-    EXPECT_EQ(marks.next(64), 64u);
-    EXPECT_EQ(marks.tab_run(64), 2u);
-
-    const std::string tabs = padded(std::string(200, '\t'));  // whole windows of tabs
-    ByteMarks all(tabs.data(), true, mark_window_code(Simd::native));
-    EXPECT_EQ(all.next(64), 64u);
-    EXPECT_EQ(all.tab_run(64), 64u);
-    EXPECT_EQ(all.tab_run(100), 28u);
-}
-
 }  // namespace
 }  // namespace srclist
