@@ -2,6 +2,7 @@
 #include "listing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -29,14 +30,19 @@ public:
     void start() {
         left_ = per_page_;
         number_ = wrap16(number_ + 1);
+        ++started_;
     }
 
     void count_line() { --left_; }
+
+    // Every line counted so far.
+    std::uint64_t lines() const { return started_ * static_cast<std::uint64_t>(per_page_) - static_cast<std::uint64_t>(left_); }
 
 private:
     int per_page_;
     int left_ = 0;
     std::int16_t number_ = 1;  // of the next page to start
+    std::uint64_t started_ = 0;
 };
 
 // A run of plain bytes, 32 at a time: the bytes read past its end are in
@@ -45,9 +51,8 @@ constexpr std::size_t run_store = 32;
 static_assert(run_store <= OutputWindow::max_store);
 
 char* copy_run(char* out, const char* from, std::size_t length) {
-    std::size_t i = 0;
-    do std::memcpy(out + i, from + i, run_store);
-    while ((i += run_store) < length);
+    std::memcpy(out, from, run_store);  // most runs are this short
+    for (std::size_t i = run_store; i < length; i += run_store) std::memcpy(out + i, from + i, run_store);
     return out + length;
 }
 
@@ -67,11 +72,48 @@ std::size_t tab_run(std::string_view text, std::size_t at, std::size_t limit) {
     return end - at;
 }
 
+// The end of every printed line: CR LF, and one more line on the page.
+char* end_line(char* out, Pages& pages) {
+    out[0] = '\r';
+    out[1] = '\n';
+    pages.count_line();
+    return out + 2;
+}
+
+// A read that is a plain line: no tab or NUL before its line feed, which
+// comes before its 159th character. `mark` is the first marked byte from `at`.
+bool is_plain_line(std::string_view text, std::size_t at, std::size_t mark) {
+    return mark - at < max_read && text[mark] == '\n';
+}
+
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th character. Returns where the next read starts.
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
+}
+
+// The head of every page up to its number: the title, as text (a newline
+// in it goes out as CR LF), then 33 spaces and "Page ". Made once.
+struct PageHead {
+    std::array<char, 2 * ListingTitle::capacity + 38> bytes{};
+    std::size_t size = 0;
+
+    std::string_view text() const { return {bytes.data(), size}; }
+};
+
+PageHead make_page_head(const ListingTitle& title) {
+    PageHead head;
+    std::array<char, 16> buffer;
+    TextOutput out(buffer, [&head](std::string_view bytes) {
+        bytes.copy(head.bytes.data() + head.size, bytes.size());
+        head.size += bytes.size();
+        return true;
+    });
+    out.text(title.text());
+    out.raw("                                 Page ");
+    out.flush();
+    return head;
 }
 
 // The state of the listing between regions lives in members; while a
@@ -81,7 +123,7 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
-        : title_(title),
+        : page_head_(make_page_head(title)),
           printer_(printer),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
@@ -90,8 +132,24 @@ public:
           mark_(mark_window_code(simd)) {}
 
     // Lists the whole reads of a region; at the end of the data the last
-    // read too, which the sentinel ends. Returns where the rest begins.
+    // read too, which the sentinel ends. Returns where the rest begins. Where
+    // the region before had lines of a few bytes, plain lines go in batches;
+    // elsewhere the batches would cost more than they save.
     std::size_t list_reads(std::string_view text, bool last) {
+        const std::uint64_t lines_before = pages_.lines();
+        const std::size_t listed = short_lines_ ? list_region<true>(text, last) : list_region<false>(text, last);
+        short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
+        return listed;
+    }
+
+    void finish() { printer_.byte('\f'); }
+
+private:
+    // Lines shorter than this on average are short.
+    static constexpr std::size_t short_line = 8;
+
+    template <bool batches>
+    [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), expand_tabs_, mark_);
         OutputWindow window(printer_);
         char* out = window.open();
@@ -100,7 +158,16 @@ public:
         // wholly in the region; one nearer the end only if it has a line feed.
         const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
         std::size_t at = 0;
-        while (at < whole) at = list_read(text, marks, window, out, pages, at);
+        while (at < whole) {
+            if constexpr (batches) {
+                const std::size_t mark = marks.next(at);
+                if (!pages.pending() && is_plain_line(text, at, mark)) {
+                    at = list_plain_lines(text, marks, window, out, pages, at, mark, whole);
+                    continue;
+                }
+            }
+            at = list_read(text, marks, window, out, pages, at);
+        }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
             at = list_read(text, marks, window, out, pages, at);
@@ -110,23 +177,25 @@ public:
         return std::min(at, text.size());
     }
 
-    void finish() { printer_.byte('\f'); }
 
-private:
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
+    [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
+                                                               OutputWindow& window, char*& out, Pages& pages,
+                                                               std::size_t at, std::size_t mark, std::size_t whole);
     [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
                                                     std::size_t run) const;
     void start_page(std::int16_t number);
 
-    const ListingTitle& title_;
+    const PageHead page_head_;
     TextOutput& printer_;
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
     const bool expand_tabs_;
     const MarkWindow mark_;
+    bool short_lines_ = false;  // the region before had short lines
 };
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
@@ -162,11 +231,28 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
         at += run;
         if (at == limit) break;
     }
-    out[0] = '\r';
-    out[1] = '\n';
-    out += 2;
-    pages.count_line();
+    out = end_line(out, pages);
     return at;
+}
+
+// Plain lines from `at`, the first of which ends at `mark`, while the page
+// has room and the reads lie wholly in the region (before `whole`). A plain
+// line needs no column and writes at most one byte more than it reads, so
+// a batch of them shares one reservation of room: twice what the batch may
+// read, and one line more.
+std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
+                                      Pages& pages, std::size_t at, std::size_t mark, std::size_t whole) {
+    constexpr std::size_t batch_input = 4096;
+    const std::size_t stop = std::min(whole, at + batch_input);
+    out = window.reserve(out, 2 * batch_input + max_read + 1);
+    for (;;) {
+        out = copy_run(out, text.data() + at, mark - at);
+        out = end_line(out, pages);
+        at = mark + 1;
+        if (at >= stop || pages.pending()) return at;
+        mark = marks.next(at);
+        if (!is_plain_line(text, at, mark)) return at;
+    }
 }
 
 // A run of tabs, in steps from the table of runs; a tab at a column past
@@ -198,8 +284,7 @@ char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column
 
 void Listing::start_page(std::int16_t number) {
     if (number != 1) printer_.byte('\f');
-    printer_.text(title_.text());
-    printer_.raw("                                 Page ");
+    printer_.raw(page_head_.text());
     printer_.number(number);
     printer_.newline();
     printer_.newline();
