@@ -133,5 +133,29 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
 }
 
+// Short lines make the next block go in batches of plain lines; there each
+// other kind of read must end a batch where it stands: a tab, a NUL, a read
+// of 159 characters, a line longer than that, an empty line, a page end, a
+// block end.
+TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
+    std::string source;
+    for (int i = 0; i < 3000; ++i) source += i % 3 == 0 ? "\n" : "xy\n";
+    const std::string others[] = {"\tb", std::string("c\0d", 3), std::string(159, 'e'), std::string(200, 'f'), ""};
+    for (int i = 0; i < 400; ++i) {
+        source.append("a").append(std::to_string(i)).append("\n");
+        if (i % 7 == 0) source += others[static_cast<std::size_t>(i / 7) % std::size(others)] + "\n";
+    }
+    for (int i = 0; i < 3000; ++i) source += "z\n";
+    for (const Settings settings : {Settings{4, 7}, Settings{0, 55}, Settings{4, 1}, Settings{8, 0}}) {
+        const std::string expected = reference(source, settings);
+        for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
+            EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
+                << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
+            EXPECT_TRUE(listed(source, settings, block, 5000, Simd::portable) == expected)
+                << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace srclist
