@@ -184,7 +184,13 @@ private:
     [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
                                                                OutputWindow& window, char*& out, Pages& pages,
                                                                std::size_t at, std::size_t mark, std::size_t whole);
+    struct Expanded {
+        char* out;
+        std::int16_t column;
+    };
     [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
+                                                    std::size_t run) const;
+    [[gnu::noinline]] Expanded expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
                                                     std::size_t run) const;
     void start_page(std::int16_t number);
 
@@ -255,9 +261,27 @@ std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, O
     }
 }
 
-// A run of tabs, in steps from the table of runs; a tab at a column past
-// the table, or one that writes more than a step holds, by the search.
+// A run of tabs. Most are one step of the table of runs, stored with one
+// fixed-size store; the rest go in several steps.
 char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
+    const auto at = static_cast<std::uint16_t>(column);  // a column below 0 lies past the table too
+    if (at < TabRuns::columns && run <= TabRuns::longest) {
+        const TabRunStep step = runs_.steps[at][run - 1];
+        if (step.tabs == run) {
+            std::memcpy(out, spaces, tab_store);
+            column = wrap16(column + step.spaces);
+            return out + step.spaces;
+        }
+    }
+    const Expanded expanded = expand_tabs_in_steps(out, window, column, run);
+    column = expanded.column;
+    return expanded.out;
+}
+
+// A run of tabs in steps from the table of runs; a tab at a column past the
+// table, or one that writes more than a step holds, by the search.
+Listing::Expanded Listing::expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
+                                                std::size_t run) const {
     while (run > 0) {
         std::size_t tabs = 1;
         int count = 0;
@@ -279,7 +303,7 @@ char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column
         column = wrap16(column + count);
         run -= tabs;
     }
-    return out;
+    return {out, column};
 }
 
 void Listing::start_page(std::int16_t number) {
