@@ -16,17 +16,12 @@ namespace srclist {
 // The bytes that one word of marks covers.
 constexpr std::size_t mark_window = 64;
 
-// The marks of one window of 64 bytes: bit i tells whether byte i is a line
-// feed or a NUL (ends), or a tab (tabs).
-struct MarkWords {
-    std::uint64_t ends;
-    std::uint64_t tabs;
-};
-
-// Marks one window. Called once for every 64 bytes, through a pointer
-// chosen once for the run: the widest vector code this processor has.
-using MarkWindow = MarkWords (*)(const char* bytes);
-MarkWindow mark_window_code(Simd simd);
+// Marks one window of 64 bytes: bit i tells whether byte i is a line feed,
+// a NUL or, when tabs are expanded, a tab. Called once for every 64 bytes,
+// through a pointer chosen once for the run: the widest vector code this
+// processor has.
+using MarkWindow = std::uint64_t (*)(const char* bytes);
+MarkWindow mark_window_code(Simd simd, bool mark_tabs);
 
 class ByteMarks {
 public:
@@ -34,10 +29,7 @@ public:
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by window - 1 more bytes that may be read.
-    ByteMarks(const char* text, bool mark_tabs, MarkWindow mark)
-        : text_(text), tab_mask_(mark_tabs ? ~std::uint64_t{0} : 0), mark_(mark) {
-        load(0);
-    }
+    ByteMarks(const char* text, MarkWindow mark) : text_(text), mark_(mark) { load(0); }
 
     // The offset of the first marked byte at or after `from`, which is at
     // most the sentinel's. `from` never goes back; it may stay before the
@@ -60,12 +52,10 @@ public:
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
-        const MarkWords words = mark_(text_ + at);
-        marks_ = words.ends | (words.tabs & tab_mask_);
+        marks_ = mark_(text_ + at);
     }
 
     const char* text_;
-    std::uint64_t tab_mask_;
     MarkWindow mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked

@@ -128,8 +128,7 @@ public:
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          expand_tabs_(settings.tab_width != 0),
-          mark_(mark_window_code(simd)) {}
+          mark_(mark_window_code(simd, settings.tab_width != 0)) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -150,7 +149,7 @@ private:
 
     template <bool batches>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), expand_tabs_, mark_);
+        ByteMarks marks(text.data(), mark_);
         OutputWindow window(printer_);
         char* out = window.open();
         Pages pages = pages_;
@@ -199,7 +198,6 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const bool expand_tabs_;
     const MarkWindow mark_;
     bool short_lines_ = false;  // the region before had short lines
 };

@@ -20,7 +20,7 @@ std::string padded(std::string text) {
 
 std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd) {
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_tabs, mark_window_code(simd));
+    ByteMarks marks(bytes.data(), mark_window_code(simd, mark_tabs));
     std::vector<std::size_t> found;
     for (std::size_t from = 0;;) {
         const std::size_t at = marks.next(from);
@@ -60,7 +60,7 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     std::string text(500, 'x');
     for (const std::size_t at : {3u, 130u, 131u, 256u, 400u}) text[at] = '\n';
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), true, mark_window_code(Simd::native));
+    ByteMarks marks(bytes.data(), mark_window_code(Simd::native, true));
     EXPECT_EQ(marks.next(4), 130u);    // a window passed over
     EXPECT_EQ(marks.next(4), 130u);
     EXPECT_EQ(marks.next(132), 256u);
