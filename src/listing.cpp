@@ -222,18 +222,15 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
         at = mark;
         if (at == limit) break;
         const char c = text.data()[at];  // the sentinel too
-        if (c == '\n') {
-            ++at;
-            break;
+        if (c == '\t') {
+            const std::size_t run = tab_run(text, at, limit);
+            out = expand_tabs(out, window, column, run);
+            at += run;
+            if (at == limit) break;
+            continue;
         }
-        if (c == '\0') {
-            at = end_of_dropped_text(text, at, limit);
-            break;
-        }
-        const std::size_t run = tab_run(text, at, limit);
-        out = expand_tabs(out, window, column, run);
-        at += run;
-        if (at == limit) break;
+        at = c == '\n' ? at + 1 : end_of_dropped_text(text, at, limit);
+        break;
     }
     out = end_line(out, pages);
     return at;
@@ -263,8 +260,9 @@ std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, O
 // fixed-size store; the rest go in several steps.
 char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
     const auto at = static_cast<std::uint16_t>(column);  // a column below 0 lies past the table too
-    if (at < TabRuns::columns && run <= TabRuns::longest) {
-        const TabRunStep step = runs_.steps[at][run - 1];
+    if (at < TabRuns::columns) {
+        // A longer run than the table holds meets a step of fewer tabs.
+        const TabRunStep step = runs_.steps[at][std::min(run, TabRuns::longest) - 1];
         if (step.tabs == run) {
             std::memcpy(out, spaces, tab_store);
             column = wrap16(column + step.spaces);
