@@ -2,6 +2,7 @@
 #include "listing.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -65,11 +66,23 @@ constexpr char spaces[tab_store + 1] = "                                        
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 
-// How many tabs stand in a row from `at`, a tab, before `limit`.
-std::size_t tab_run(std::string_view text, std::size_t at, std::size_t limit) {
-    std::size_t end = at + 1;
-    while (end < limit && text[end] == '\t') ++end;
-    return end - at;
+// How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
+// tabs at a time, each a step of the table of runs. One 8-byte load and no
+// branch on each tab, as runs are short and of any length; the load may
+// reach into the region's tail. (The top bit set stops the count at the
+// eighth byte, whatever it holds.)
+std::size_t tabs_in_a_row(const char* bytes) {
+    static_assert(TabRuns::longest >= 7);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
+        return static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+    } else {
+        std::size_t count = 0;
+        while (count < 7 && bytes[count] == '\t') ++count;
+        return count;
+    }
 }
 
 // The end of every printed line: CR LF, and one more line on the page.
@@ -223,7 +236,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
         if (at == limit) break;
         const char c = text.data()[at];  // the sentinel too
         if (c == '\t') {
-            const std::size_t run = tab_run(text, at, limit);
+            const std::size_t run = std::min(tabs_in_a_row(text.data() + at), limit - at);
             out = expand_tabs(out, window, column, run);
             at += run;
             if (at == limit) break;
@@ -256,13 +269,12 @@ std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, O
     }
 }
 
-// A run of tabs. Most are one step of the table of runs, stored with one
-// fixed-size store; the rest go in several steps.
+// A run of at most 7 tabs. Most are one step of the table of runs, stored
+// with one fixed-size store; the rest go in several steps.
 char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
     const auto at = static_cast<std::uint16_t>(column);  // a column below 0 lies past the table too
     if (at < TabRuns::columns) {
-        // A longer run than the table holds meets a step of fewer tabs.
-        const TabRunStep step = runs_.steps[at][std::min(run, TabRuns::longest) - 1];
+        const TabRunStep step = runs_.steps[at][run - 1];  // runs come at most 7 tabs long
         if (step.tabs == run) {
             std::memcpy(out, spaces, tab_store);
             column = wrap16(column + step.spaces);
