@@ -189,7 +189,6 @@ private:
         return std::min(at, text.size());
     }
 
-
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
