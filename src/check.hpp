@@ -16,8 +16,14 @@ namespace srclist {
 }  // namespace srclist
 
 #if !defined(NDEBUG) || defined(_GLIBCXX_ASSERTIONS)
+namespace srclist {
+inline constexpr bool checks_on = true;
+}
 #define SRCLIST_CHECK(condition) \
     ((condition) ? static_cast<void>(0) : ::srclist::check_failed(#condition, __FILE__, __LINE__))
 #else
+namespace srclist {
+inline constexpr bool checks_on = false;
+}
 #define SRCLIST_CHECK(condition) static_cast<void>(0)
 #endif

@@ -44,7 +44,7 @@ public:
             cursor = place(most + max_store);
         }
         most_ = most;
-        limit_ = cursor + most;
+        if constexpr (checks_on) limit_ = cursor + most;  // only the checks look at it
         return cursor;
     }
 
