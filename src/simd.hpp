@@ -1,4 +1,4 @@
-// Which vector code the listing may use. Both choices give the same bytes.
+// Which vector code the listing may use. Every choice gives the same bytes.
 #pragma once
 
 namespace srclist {
