@@ -102,19 +102,20 @@ std::optional<std::string_view> list_to(const SystemCalls& sys, int source_fd, i
 // print spooler, started only now that the options are known to be good.
 int print(const SystemCalls& sys, int source_fd, bool printer_given, const ListingTitle& title,
           const Settings& settings, Console& console) {
+    std::optional<PrintJob> job;
+    int printer_fd = printer_descriptor;
     if (printer_given) {
         // Listing a file into itself would never end: it grows by each line read.
         if (same_file(sys, printer_descriptor, source_fd)) return console.fail("Error opening printer\n");
-        if (const auto failure = list_to(sys, source_fd, printer_descriptor, title, settings))
-            return console.fail(*failure);
-        return console.failed() ? 1 : 0;
+    } else {
+        job.emplace(sys, title.text());
+        if (!job->started()) return console.fail("Error opening printer\n");
+        printer_fd = job->input();
     }
-    PrintJob job(sys, title.text());
-    if (!job.started()) return console.fail("Error opening printer\n");
-    const auto failure = list_to(sys, source_fd, job.input(), title, settings);
+    const auto failure = list_to(sys, source_fd, printer_fd, title, settings);
     // The job ends whatever happened, so that what was listed is printed;
     // its own failure is reported only when nothing else was.
-    const bool spooled = job.finish();
+    const bool spooled = !job || job->finish();
     if (failure) return console.fail(*failure);
     if (!spooled) return console.fail("Error writing to printer\n");
     return console.failed() ? 1 : 0;

@@ -40,6 +40,8 @@ struct TabRunStep {
 
 struct TabRuns {
     static constexpr int columns = TabStops::cached_columns;
+    // The listing takes runs of at most 7 tabs a step; the eighth entry keeps
+    // a row at 16 bytes, so that a row is found with a shift.
     static constexpr std::size_t longest = 8;
     static constexpr int most_spaces = 64;
     // steps[c][n - 1]: the step for a run of n tabs at column c.
