@@ -10,6 +10,7 @@
 
 #include "byte_marks.hpp"
 #include "output_window.hpp"
+#include "short_lines.hpp"
 #include "tabs.hpp"
 
 namespace srclist {
@@ -35,6 +36,10 @@ public:
     }
 
     void count_line() { --left_; }
+    void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
+
+    // Lines that may still go on the page before it is full.
+    std::uint32_t left() const { return static_cast<std::uint32_t>(left_); }
 
     // Every line counted so far.
     std::uint64_t lines() const { return started_ * static_cast<std::uint64_t>(per_page_) - static_cast<std::uint64_t>(left_); }
@@ -93,12 +98,6 @@ char* end_line(char* out, Pages& pages) {
     return out + 2;
 }
 
-// A read that is a plain line: no tab or NUL before its line feed, which
-// comes before its 159th character. `mark` is the first marked byte from `at`.
-bool is_plain_line(std::string_view text, std::size_t at, std::size_t mark) {
-    return mark - at < max_read && text[mark] == '\n';
-}
-
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th character. Returns where the next read starts.
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
@@ -115,6 +114,11 @@ struct PageHead {
     std::string_view text() const { return {bytes.data(), size}; }
 };
 
+// What the head of a page may store: the form feed, the head's fixed-size
+// copy, the number's store and the line ends'.
+constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
+static_assert(page_head_room <= OutputWindow::most_room);
+
 PageHead make_page_head(const ListingTitle& title) {
     PageHead head;
     std::array<char, 16> buffer;
@@ -129,6 +133,21 @@ PageHead make_page_head(const ListingTitle& title) {
     return head;
 }
 
+// A signed decimal number, with a minus sign when negative: one fixed
+// store of 8 bytes, of which the first 1 to 6 count.
+char* put_number(char* out, std::int16_t value) {
+    std::array<char, 16> digits{};
+    std::size_t first = 8;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[--first] = '-';
+    std::memcpy(out, digits.data() + first, 8);
+    return out + (8 - first);
+}
+
 // The state of the listing between regions lives in members; while a
 // region is listed it lives in locals (the marks, the window's cursor, the
 // page count), so that the stores into the buffer do not make the compiler
@@ -141,7 +160,8 @@ public:
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0)) {}
+          mark_(mark_window_code(simd, settings.tab_width != 0)),
+          short_lines_code_(short_lines_code(simd, settings.tab_width != 0)) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -171,10 +191,15 @@ private:
         const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
         std::size_t at = 0;
         while (at < whole) {
+            if (pages.pending()) out = start_page(window, out, pages);
             if constexpr (batches) {
-                const std::size_t mark = marks.next(at);
-                if (!pages.pending() && is_plain_line(text, at, mark)) {
-                    at = list_plain_lines(text, marks, window, out, pages, at, mark, whole);
+                // A stretch from `at` lies in the region, as at < whole.
+                out = window.reserve(out, 2 * short_lines_stretch);
+                const ShortLines taken = short_lines_code_(text.data() + at, out, pages.left());
+                if (taken.read > 0) {
+                    at += taken.read;
+                    out += taken.read + taken.lines;
+                    pages.count_lines(taken.lines);
                     continue;
                 }
             }
@@ -182,6 +207,7 @@ private:
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
+            if (pages.pending()) out = start_page(window, out, pages);
             at = list_read(text, marks, window, out, pages, at);
         }
         window.close(out);
@@ -192,9 +218,6 @@ private:
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
-    [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
-                                                               OutputWindow& window, char*& out, Pages& pages,
-                                                               std::size_t at, std::size_t mark, std::size_t whole);
     struct Expanded {
         char* out;
         std::int16_t column;
@@ -203,7 +226,7 @@ private:
                                                     std::size_t run) const;
     [[gnu::noinline]] Expanded expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
                                                     std::size_t run) const;
-    void start_page(std::int16_t number);
+    [[gnu::always_inline]] inline char* start_page(OutputWindow& window, char* out, Pages& pages) const;
 
     const PageHead page_head_;
     TextOutput& printer_;
@@ -211,6 +234,7 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;
+    const ListShortLines short_lines_code_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
@@ -218,12 +242,6 @@ private:
 // its line feed or its 159th character. Returns where the next read starts.
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
-    if (pages.pending()) {
-        window.close(out);
-        start_page(pages.number());
-        pages.start();
-        out = window.open();
-    }
     out = window.reserve(out, most_a_read_writes);
     std::int16_t column = 1;
     const std::size_t limit = at + max_read;
@@ -246,26 +264,6 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
     }
     out = end_line(out, pages);
     return at;
-}
-
-// Plain lines from `at`, the first of which ends at `mark`, while the page
-// has room and the reads lie wholly in the region (before `whole`). A plain
-// line needs no column and writes at most one byte more than it reads, so
-// a batch of them shares one reservation of room: twice what the batch may
-// read, and one line more.
-std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
-                                      Pages& pages, std::size_t at, std::size_t mark, std::size_t whole) {
-    constexpr std::size_t batch_input = 4096;
-    const std::size_t stop = std::min(whole, at + batch_input);
-    out = window.reserve(out, 2 * batch_input + max_read + 1);
-    for (;;) {
-        out = copy_run(out, text.data() + at, mark - at);
-        out = end_line(out, pages);
-        at = mark + 1;
-        if (at >= stop || pages.pending()) return at;
-        mark = marks.next(at);
-        if (!is_plain_line(text, at, mark)) return at;
-    }
 }
 
 // A run of at most 7 tabs. Most are one step of the table of runs, stored
@@ -313,13 +311,20 @@ Listing::Expanded Listing::expand_tabs_in_steps(char* out, OutputWindow& window,
     return {out, column};
 }
 
-void Listing::start_page(std::int16_t number) {
-    if (number != 1) printer_.byte('\f');
-    printer_.raw(page_head_.text());
-    printer_.number(number);
-    printer_.newline();
-    printer_.newline();
-    printer_.newline();
+// The head of a page, through the window: a form feed on every page but
+// the first, the title and "Page", the number, and three line ends. Each
+// part is one fixed-size store.
+char* Listing::start_page(OutputWindow& window, char* out, Pages& pages) const {
+    out = window.reserve(out, page_head_room);
+    const std::int16_t number = pages.number();
+    out[0] = '\f';
+    out += number != 1;
+    std::memcpy(out, page_head_.bytes.data(), page_head_.bytes.size());
+    out = put_number(out + page_head_.size, number);
+    constexpr char line_ends[8] = {'\r', '\n', '\r', '\n', '\r', '\n'};
+    std::memcpy(out, line_ends, sizeof line_ends);
+    pages.start();
+    return out + 6;
 }
 
 }  // namespace
