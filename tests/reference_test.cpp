@@ -157,5 +157,37 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
     }
 }
 
+// A block that ends at every place around a line of 159 characters or more
+// that follows short lines: the line must still print as 159 characters
+// and the rest, wherever the block cut it. First the case as a pipe gave
+// it: 500 short lines in one read, 421 more and 158 characters of the long
+// line in the next, its last 42 characters in the third.
+TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
+    std::string exact;
+    for (int i = 0; i < 921; ++i) exact += "x\n";
+    exact += std::string(200, 'a') + "\n";
+    const std::string expected_exact = reference(exact, {4, 55});
+    const test::Capture piped = test::capture(test::reads_sized(exact, {1000, 1000}), {}, {}, Simd::native, "gen.c");
+    EXPECT_EQ(piped.printed, expected_exact);
+
+    for (const std::size_t prefix : {0u, 1u, 31u, 63u}) {  // where the long line falls within 64 bytes
+        std::string source(prefix, 'p');
+        for (int i = 0; i < 1200; ++i) source += i % 5 == 0 ? "\n" : "x\n";
+        const std::size_t long_line = source.size();
+        source += std::string(230, 'a') + "\n";
+        for (int i = 0; i < 300; ++i) source += "y\n";
+        const Settings settings{4, 55};
+        const std::string expected = reference(source, settings);
+        for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
+            const std::size_t first = std::min<std::size_t>(1000, end);
+            for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+                const test::Capture cut = test::capture(test::reads_sized(source, {first, end - first, 100}), settings,
+                                                        {}, simd, "gen.c");
+                ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace srclist

@@ -35,6 +35,17 @@ inline SourceReader reads_of(std::string_view source, std::size_t block) {
     };
 }
 
+// Gives the source in reads of the given sizes, then the rest at once.
+inline SourceReader reads_sized(std::string_view source, std::vector<std::size_t> sizes) {
+    return [source, sizes = std::move(sizes), next = std::size_t{0}](std::span<char> buffer) mutable {
+        std::size_t n = std::min(source.size(), buffer.size());
+        if (next < sizes.size()) n = std::min(n, sizes[next++]);
+        std::copy_n(source.data(), n, buffer.data());
+        source.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    };
+}
+
 inline Capture capture(const SourceReader& read, const Settings& settings = {}, Buffers buffers = {},
                        Simd simd = Simd::native, std::string_view file_name = "prog.c") {
     Capture captured;
