@@ -90,6 +90,11 @@ std::size_t tabs_in_a_row(const char* bytes) {
     }
 }
 
+// The column of a read's next character, in 16 bits. Unsigned, so that it
+// wraps with no sign to extend, and a column below 0 compares as past any
+// table; the search for far tab stops takes it as the signed column it is.
+using Column = std::uint16_t;
+
 // The end of every printed line: CR LF, and one more line on the page.
 char* end_line(char* out, Pages& pages) {
     out[0] = '\r';
@@ -222,7 +227,7 @@ private:
         char* out;
         std::int16_t column;
     };
-    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, Column& column,
                                                     std::size_t run) const;
     [[gnu::noinline]] Expanded expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
                                                     std::size_t run) const;
@@ -243,20 +248,28 @@ private:
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
     out = window.reserve(out, most_a_read_writes);
-    std::int16_t column = 1;
+    Column column = 1;
     const std::size_t limit = at + max_read;
     for (;;) {
-        const std::size_t mark = std::min(marks.next(at), limit);
+        const std::size_t mark = marks.next(at);
+        if (mark >= limit) [[unlikely]] {  // the 159th character comes first
+            out = copy_run(out, text.data() + at, limit - at);
+            at = limit;
+            break;
+        }
         out = copy_run(out, text.data() + at, mark - at);
-        column = wrap16(column + static_cast<int>(mark - at));
+        column = static_cast<Column>(column + (mark - at));
         at = mark;
-        if (at == limit) break;
         const char c = text.data()[at];  // the sentinel too
         if (c == '\t') {
-            const std::size_t run = std::min(tabs_in_a_row(text.data() + at), limit - at);
+            const std::size_t run = tabs_in_a_row(text.data() + at);
+            if (run >= limit - at) [[unlikely]] {  // the run reaches the 159th character
+                out = expand_tabs(out, window, column, limit - at);
+                at = limit;
+                break;
+            }
             out = expand_tabs(out, window, column, run);
             at += run;
-            if (at == limit) break;
             continue;
         }
         at = c == '\n' ? at + 1 : end_of_dropped_text(text, at, limit);
@@ -268,18 +281,17 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
 
 // A run of at most 7 tabs. Most are one step of the table of runs, stored
 // with one fixed-size store; the rest go in several steps.
-char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
-    const auto at = static_cast<std::uint16_t>(column);  // a column below 0 lies past the table too
-    if (at < TabRuns::columns) {
-        const TabRunStep step = runs_.steps[at][run - 1];  // runs come at most 7 tabs long
+char* Listing::expand_tabs(char* out, OutputWindow& window, Column& column, std::size_t run) const {
+    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+        const TabRunStep step = runs_.steps[column][run - 1];  // runs come at most 7 tabs long
         if (step.tabs == run) {
             std::memcpy(out, spaces, tab_store);
-            column = wrap16(column + step.spaces);
+            column = static_cast<Column>(column + step.spaces);
             return out + step.spaces;
         }
     }
-    const Expanded expanded = expand_tabs_in_steps(out, window, column, run);
-    column = expanded.column;
+    const Expanded expanded = expand_tabs_in_steps(out, window, wrap16(column), run);
+    column = static_cast<Column>(expanded.column);
     return expanded.out;
 }
 
