@@ -33,15 +33,20 @@ std::uint64_t mark_sse2(const char* bytes) {
     return marks;
 }
 
-// Built for AVX2, and called only where the processor has it.
+// Built for AVX2, and called only where the processor has it. Every marked
+// byte is below 16, so one shuffle by the low four bits of each byte looks
+// it up in a table that holds each marked byte at its own place and a byte
+// that differs elsewhere: a byte is marked where the lookup gives it back.
+// (A byte with its top bit set looks up 0, which it is not.) Two steps for
+// 32 bytes, where comparing with each marked byte takes five.
 template <bool tabs>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
+    const __m128i half = _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, tabs ? '\t' : -1, '\n', -1, -1, -1, -1, -1);
+    const __m256i table = _mm256_broadcastsi128_si256(half);
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        __m256i hit =
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-        if constexpr (tabs) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')));
+        const __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
     return marks;

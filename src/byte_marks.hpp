@@ -46,7 +46,7 @@ public:
             load(window_ + window);
             marks = marks_;
         }
-        return window_ + static_cast<std::size_t>(__builtin_ctzll(marks));
+        return window_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
     }
 
 private:

@@ -82,7 +82,7 @@ std::size_t tabs_in_a_row(const char* bytes) {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
         const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
-        return static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
     } else {
         std::size_t count = 0;
         while (count < 7 && bytes[count] == '\t') ++count;
