@@ -86,9 +86,9 @@ bool has_avx2() {
 
 // The first carriage return or Ctrl-Z, in one pass where two searches with
 // memchr took two (0.20 instructions a byte for both, 0.14 for this, on
-// 8 MiB of long lines). Both
-// bytes are below 32, with low four bits of their own, so one shuffle by
-// the low four bits looks them up, as the marks of the listing do.
+// 8 MiB of long lines). Both bytes are below 32, with low four bits of
+// their own, so one shuffle by the low four bits looks them up, as the
+// marks of the listing do.
 [[gnu::target("avx2")]] inline __m256i cr_or_ctrl_z_avx2(const char* at, __m256i table) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);

@@ -64,5 +64,25 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
     }
 }
 
+// A carriage return or a Ctrl-Z at every place of the 128-byte steps that
+// look for the first of either, and neither at all.
+TEST(TextStreamDecode, FindsTheFirstCarriageReturnOrCtrlZWhereverItStands) {
+    const std::string plain(400, 'p');
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+        EXPECT_EQ(decoded(plain, simd), plain);
+        for (std::size_t at = 0; at < 300; ++at) {
+            std::string with_cr = plain;
+            with_cr[at] = '\r';
+            with_cr[at + 50] = '\r';
+            EXPECT_EQ(decoded(with_cr, simd), without_crs(with_cr)) << at;
+            std::string with_end = plain;
+            with_end[at] = ctrl_z;
+            bool ended = false;
+            EXPECT_EQ(decoded(with_end, simd, &ended), plain.substr(0, at)) << at;
+            EXPECT_TRUE(ended);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace srclist
