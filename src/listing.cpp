@@ -226,6 +226,10 @@ private:
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
+    template <bool near_limit>
+    [[gnu::always_inline]] inline bool list_piece(std::string_view text, OutputWindow& window, char*& out,
+                                                  Column& column, std::size_t& at, std::size_t mark,
+                                                  std::size_t limit) const;
     struct Expanded {
         char* out;
         std::int16_t column;
@@ -248,38 +252,52 @@ private:
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th character. Returns where the next read starts.
+// A run of tabs is at most 7 long, so pieces that begin 8 or more bytes
+// before the 159th character cannot reach it and skip its checks.
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
     out = window.reserve(out, most_a_read_writes);
     Column column = 1;
     const std::size_t limit = at + max_read;
-    for (;;) {
-        const std::size_t mark = marks.next(at);
-        if (mark >= limit) [[unlikely]] {  // the 159th character comes first
-            out = copy_run(out, text.data() + at, limit - at);
-            at = limit;
-            break;
-        }
-        out = copy_run(out, text.data() + at, mark - at);
-        column = static_cast<Column>(column + (mark - at));
-        at = mark;
-        const char c = text.data()[at];  // the sentinel too
-        if (c == '\t') {
-            const std::size_t run = tabs_in_a_row(text.data() + at);
-            if (run >= limit - at) [[unlikely]] {  // the run reaches the 159th character
-                out = expand_tabs(out, window, column, limit - at);
-                at = limit;
-                break;
-            }
-            out = expand_tabs(out, window, column, run);
-            at += run;
-            continue;
-        }
-        at = c == '\n' ? at + 1 : end_of_dropped_text(text, at, limit);
-        break;
-    }
+    std::size_t mark = marks.next(at);
+    bool ended = false;
+    while (mark + 7 < limit && !(ended = list_piece<false>(text, window, out, column, at, mark, limit)))
+        mark = marks.next(at);
+    while (!ended && !(ended = list_piece<true>(text, window, out, column, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
+}
+
+// The plain bytes from `at` up to `mark`, then the marked byte: a run of
+// tabs, the line feed or a NUL. Returns whether the read has ended. Only a
+// piece `near_limit` looks at the 159th character.
+template <bool near_limit>
+bool Listing::list_piece(std::string_view text, OutputWindow& window, char*& out, Column& column, std::size_t& at,
+                         std::size_t mark, std::size_t limit) const {
+    if (near_limit && mark >= limit) {  // the 159th character comes first
+        out = copy_run(out, text.data() + at, limit - at);
+        at = limit;
+        return true;
+    }
+    out = copy_run(out, text.data() + at, mark - at);
+    column = static_cast<Column>(column + (mark - at));
+    at = mark;
+    switch (text.data()[at]) {  // the sentinel too
+    case '\t': {
+        std::size_t run = tabs_in_a_row(text.data() + at);
+        const bool ends = near_limit && run >= limit - at;  // the run reaches the 159th character
+        if (ends) run = limit - at;
+        out = expand_tabs(out, window, column, run);
+        at += run;
+        return ends;
+    }
+    case '\n':
+        at += 1;
+        return true;
+    default:  // NUL
+        at = end_of_dropped_text(text, at, limit);
+        return true;
+    }
 }
 
 // A run of at most 7 tabs. Most are one step of the table of runs, stored
