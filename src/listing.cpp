@@ -252,8 +252,9 @@ private:
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th character. Returns where the next read starts.
-// A run of tabs is at most 7 long, so pieces that begin 8 or more bytes
-// before the 159th character cannot reach it and skip its checks.
+// A run of tabs is taken at most 7 at a time, so a piece whose marked byte
+// lies 7 or more bytes before the read's end cannot pass it, and skips the
+// checks for it.
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
     out = window.reserve(out, most_a_read_writes);
@@ -261,7 +262,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
     const std::size_t limit = at + max_read;
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 < limit && !(ended = list_piece<false>(text, window, out, column, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = list_piece<false>(text, window, out, column, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = list_piece<true>(text, window, out, column, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);

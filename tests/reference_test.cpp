@@ -123,6 +123,20 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     }
 }
 
+// Runs of tabs of every length that end at every place around the 159th
+// character, where a read must cut the run.
+TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
+    std::string source;
+    for (std::size_t before = 140; before <= 160; ++before) {
+        for (std::size_t run = 1; run <= 9; ++run) source += std::string(before, 'a') + std::string(run, '\t') + "xyz\n";
+    }
+    for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
+        const std::string expected = reference(source, settings);
+        for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable})
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected) << "-T" << settings.tab_width;
+    }
+}
+
 // -T32 on a line that begins with a tab: exactly 32 spaces.
 TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     const std::string source = "\tx\n\t\ty\n";
