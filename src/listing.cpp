@@ -51,11 +51,13 @@ private:
     std::uint64_t started_ = 0;
 };
 
-// A run of plain bytes: its first 32 in one store, as most runs are no
-// longer, and the rest 64 at a time (2.12 M instructions in 8 MiB of long
-// lines with 32, 1.4 M with 64). The bytes read past its end are in the
-// region's tail, and those stored past it inside the window's room.
-constexpr std::size_t run_store = 32;
+// A run of plain bytes: its first 16 in one store, as most runs are no
+// longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
+// store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
+// 13.78; the long store of 64 in place of 32 takes long lines from 1.18
+// to 1.12.) The bytes read past its end are in the region's tail, and
+// those stored past it inside the window's room.
+constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
@@ -68,6 +70,13 @@ char* copy_run(char* out, const char* from, std::size_t length) {
 constexpr std::size_t tab_store = TabRuns::most_spaces;
 static_assert(tab_store <= OutputWindow::max_store);
 constexpr char spaces[tab_store + 1] = "                                                                ";
+
+// Up to 64 spaces: 16 in one store, which most runs of tabs need at most,
+// and 48 more only where they need more.
+void put_spaces(char* out, std::size_t count) {
+    std::memcpy(out, spaces, 16);
+    if (count > 16) std::memcpy(out + 16, spaces, tab_store - 16);
+}
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
@@ -307,7 +316,7 @@ char* Listing::expand_tabs(char* out, OutputWindow& window, Column& column, std:
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const TabRunStep step = runs_.steps[column][run - 1];  // runs come at most 7 tabs long
         if (step.tabs == run) {
-            std::memcpy(out, spaces, tab_store);
+            put_spaces(out, step.spaces);
             column = static_cast<Column>(column + step.spaces);
             return out + step.spaces;
         }
