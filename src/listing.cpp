@@ -89,7 +89,7 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 // reach into the region's tail. (The top bit set stops the count at the
 // eighth byte, whatever it holds.)
 std::size_t tabs_in_a_row(const char* bytes) {
-    static_assert(TabRuns::longest >= 7);
+    static_assert(TabRuns::longest == 7);
     if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
@@ -245,8 +245,8 @@ private:
     };
     [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, Column& column,
                                                     std::size_t run) const;
-    [[gnu::noinline]] Expanded expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
-                                                    std::size_t run) const;
+    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, OutputWindow& window, std::int16_t column,
+                                                      std::size_t run) const;
     [[gnu::always_inline]] inline char* start_page(OutputWindow& window, char* out, Pages& pages) const;
 
     const PageHead page_head_;
@@ -310,46 +310,35 @@ bool Listing::list_piece(std::string_view text, OutputWindow& window, char*& out
     }
 }
 
-// A run of at most 7 tabs. Most are one step of the table of runs, stored
-// with one fixed-size store; the rest go in several steps.
+// A run of at most 7 tabs. Most are one lookup in the table of runs,
+// stored with one fixed-size store; the rest go a tab at a time.
 char* Listing::expand_tabs(char* out, OutputWindow& window, Column& column, std::size_t run) const {
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
-        const TabRunStep step = runs_.steps[column][run - 1];  // runs come at most 7 tabs long
-        if (step.tabs == run) {
-            put_spaces(out, step.spaces);
-            column = static_cast<Column>(column + step.spaces);
-            return out + step.spaces;
+        const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
+        if (count != TabRuns::too_many) {
+            put_spaces(out, count);
+            column = static_cast<Column>(column + count);
+            return out + count;
         }
     }
-    const Expanded expanded = expand_tabs_in_steps(out, window, wrap16(column), run);
+    const Expanded expanded = expand_tabs_one_by_one(out, window, wrap16(column), run);
     column = static_cast<Column>(expanded.column);
     return expanded.out;
 }
 
-// A run of tabs in steps from the table of runs; a tab at a column past the
-// table, or one that writes more than a step holds, by the search.
-Listing::Expanded Listing::expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
-                                                std::size_t run) const {
-    while (run > 0) {
-        std::size_t tabs = 1;
-        int count = 0;
-        const TabRunStep step = column >= 0 && column < TabRuns::columns
-            ? runs_.steps[static_cast<std::size_t>(column)][std::min(run, TabRuns::longest) - 1]
-            : TabRunStep{};
-        if (step.tabs > 0) {
-            tabs = step.tabs;
-            count = step.spaces;
-        } else {
-            count = std::max<int>(search_tab_stops(stops_, column), 0);
-        }
-        if (count <= static_cast<int>(tab_store)) {
-            std::memcpy(out, spaces, tab_store);
+// A run of tabs a tab at a time, each by the search: at a column past the
+// table, or where the run writes more than one store holds.
+Listing::Expanded Listing::expand_tabs_one_by_one(char* out, OutputWindow& window, std::int16_t column,
+                                                  std::size_t run) const {
+    for (; run > 0; --run) {
+        const int count = std::max<int>(search_tab_stops(stops_, column), 0);
+        if (count <= TabRuns::most_spaces) {
+            put_spaces(out, static_cast<std::size_t>(count));
             out += count;
         } else {
             out = window.spaces(out, static_cast<std::size_t>(count));
         }
         column = wrap16(column + count);
-        run -= tabs;
     }
     return {out, column};
 }
