@@ -65,7 +65,7 @@ std::string listed_whole(std::string_view source, const Settings& settings, Simd
 // Short reads into a small input buffer, and a small output buffer.
 std::string listed_in_pieces(std::string_view source, const Settings& settings, Sizes& sizes,
                              std::size_t buffer_scale, Simd simd, std::size_t fail_after = SIZE_MAX) {
-    const test::Buffers buffers{min_input_buffer - 1 + sizes.next(400), sizes.next(200) * buffer_scale};
+    const test::Buffers buffers{min_input_buffer - 1 + sizes.next(400), test::least_output + sizes.next(200) * buffer_scale};
     const test::Capture captured = test::capture(reads_sized(source, sizes, fail_after), settings, buffers, simd);
     // A Ctrl-Z read before the failure ends the data first.
     const bool fails = fail_after < SIZE_MAX && source.substr(0, fail_after).find('\x1A') == std::string_view::npos;

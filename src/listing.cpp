@@ -173,7 +173,8 @@ class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
         : page_head_(make_page_head(title)),
-          printer_(printer),
+          window_(printer),
+          out_(window_.start()),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
@@ -191,7 +192,12 @@ public:
         return listed;
     }
 
-    void finish() { printer_.byte('\f'); }
+    // The closing form feed, and every byte to the stream.
+    void finish() {
+        char* out = window_.reserve(out_, 1);
+        *out++ = '\f';
+        window_.commit(out);
+    }
 
 private:
     // Lines shorter than this on average are short.
@@ -200,18 +206,17 @@ private:
     template <bool batches>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
-        OutputWindow window(printer_);
-        char* out = window.open();
+        char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 characters before the end lies
         // wholly in the region; one nearer the end only if it has a line feed.
         const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
         std::size_t at = 0;
         while (at < whole) {
-            if (pages.pending()) out = start_page(window, out, pages);
+            if (pages.pending()) out = start_page(out, pages);
             if constexpr (batches) {
                 // A stretch from `at` lies in the region, as at < whole.
-                out = window.reserve(out, 2 * short_lines_stretch);
+                out = window_.reserve(out, 2 * short_lines_stretch);
                 const ShortLines taken = short_lines_code_(text.data() + at, out, pages.left());
                 if (taken.read > 0) {
                     at += taken.read;
@@ -220,37 +225,38 @@ private:
                     continue;
                 }
             }
-            at = list_read(text, marks, window, out, pages, at);
+            at = list_read(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
-            if (pages.pending()) out = start_page(window, out, pages);
-            at = list_read(text, marks, window, out, pages, at);
+            if (pages.pending()) out = start_page(out, pages);
+            at = list_read(text, marks, out, pages, at);
         }
-        window.close(out);
+        out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
-                                                        OutputWindow& window, char*& out, Pages& pages,
+                                                        char*& out, Pages& pages,
                                                         std::size_t at);
     template <bool near_limit>
-    [[gnu::always_inline]] inline bool list_piece(std::string_view text, OutputWindow& window, char*& out,
+    [[gnu::always_inline]] inline bool list_piece(std::string_view text, char*& out,
                                                   Column& column, std::size_t& at, std::size_t mark,
-                                                  std::size_t limit) const;
+                                                  std::size_t limit);
     struct Expanded {
         char* out;
         std::int16_t column;
     };
-    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, Column& column,
-                                                    std::size_t run) const;
-    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, OutputWindow& window, std::int16_t column,
-                                                      std::size_t run) const;
-    [[gnu::always_inline]] inline char* start_page(OutputWindow& window, char* out, Pages& pages) const;
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, Column& column,
+                                                    std::size_t run);
+    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column,
+                                                      std::size_t run);
+    [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
 
     const PageHead page_head_;
-    TextOutput& printer_;
+    OutputWindow window_;  // the listing's one way to the printer
+    char* out_;            // its cursor between regions
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
@@ -264,16 +270,16 @@ private:
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
-std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
+std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& out,
                                Pages& pages, std::size_t at) {
-    out = window.reserve(out, most_a_read_writes);
+    out = window_.reserve(out, most_a_read_writes);
     Column column = 1;
     const std::size_t limit = at + max_read;
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = list_piece<false>(text, window, out, column, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = list_piece<false>(text, out, column, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = list_piece<true>(text, window, out, column, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = list_piece<true>(text, out, column, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
@@ -282,8 +288,8 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
 // tabs, the line feed or a NUL. Returns whether the read has ended. Only a
 // piece `near_limit` looks at the 159th character.
 template <bool near_limit>
-bool Listing::list_piece(std::string_view text, OutputWindow& window, char*& out, Column& column, std::size_t& at,
-                         std::size_t mark, std::size_t limit) const {
+bool Listing::list_piece(std::string_view text, char*& out, Column& column, std::size_t& at,
+                         std::size_t mark, std::size_t limit) {
     if (near_limit && mark >= limit) {  // the 159th character comes first
         out = copy_run(out, text.data() + at, limit - at);
         at = limit;
@@ -297,7 +303,7 @@ bool Listing::list_piece(std::string_view text, OutputWindow& window, char*& out
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the 159th character
         if (ends) run = limit - at;
-        out = expand_tabs(out, window, column, run);
+        out = expand_tabs(out, column, run);
         at += run;
         return ends;
     }
@@ -312,7 +318,7 @@ bool Listing::list_piece(std::string_view text, OutputWindow& window, char*& out
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,
 // stored with one fixed-size store; the rest go a tab at a time.
-char* Listing::expand_tabs(char* out, OutputWindow& window, Column& column, std::size_t run) const {
+char* Listing::expand_tabs(char* out, Column& column, std::size_t run) {
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
@@ -321,22 +327,22 @@ char* Listing::expand_tabs(char* out, OutputWindow& window, Column& column, std:
             return out + count;
         }
     }
-    const Expanded expanded = expand_tabs_one_by_one(out, window, wrap16(column), run);
+    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
     column = static_cast<Column>(expanded.column);
     return expanded.out;
 }
 
 // A run of tabs a tab at a time, each by the search: at a column past the
 // table, or where the run writes more than one store holds.
-Listing::Expanded Listing::expand_tabs_one_by_one(char* out, OutputWindow& window, std::int16_t column,
-                                                  std::size_t run) const {
+Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column,
+                                                  std::size_t run) {
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
             put_spaces(out, static_cast<std::size_t>(count));
             out += count;
         } else {
-            out = window.spaces(out, static_cast<std::size_t>(count));
+            out = window_.spaces(out, static_cast<std::size_t>(count));
         }
         column = wrap16(column + count);
     }
@@ -346,8 +352,8 @@ Listing::Expanded Listing::expand_tabs_one_by_one(char* out, OutputWindow& windo
 // The head of a page, through the window: a form feed on every page but
 // the first, the title and "Page", the number, and three line ends. Each
 // part is one fixed-size store.
-char* Listing::start_page(OutputWindow& window, char* out, Pages& pages) const {
-    out = window.reserve(out, page_head_room);
+char* Listing::start_page(char* out, Pages& pages) {
+    out = window_.reserve(out, page_head_room);
     const std::int16_t number = pages.number();
     out[0] = '\f';
     out += number != 1;

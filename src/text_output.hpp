@@ -58,9 +58,13 @@ public:
 
     bool failed() const { return failed_; }
 
-private:
-    friend class OutputWindow;  // the one other code that stores into the buffer
+    // For code that stores into the buffer itself (the listing's window):
+    // the part not yet used, and how much of it has now been written.
+    std::size_t capacity() const { return buffer_.size(); }
+    std::span<char> free_space() const { return buffer_.subspan(used_); }
+    void commit(std::size_t count) { used_ += count; }
 
+private:
     void raw_slow(std::string_view bytes);
 
     std::span<char> buffer_;

@@ -47,10 +47,10 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
             // reads, runs and tab expansions anywhere.
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines;
-            EXPECT_TRUE(listed(source, settings, 97, 61) == expected)
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
             // Many block ends, and an output buffer that is often nearly full.
-            EXPECT_TRUE(listed(source, settings, 1000, 6000) == expected)
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
@@ -66,7 +66,7 @@ TEST(MatchesReference, WhenTabsReachFarStops) {
     for (const Settings settings : {Settings{-32768, 55}, Settings{4464, 2}}) {
         const std::string expected = reference(source, settings);
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << settings.tab_width;
-        EXPECT_TRUE(listed(source, settings, 97, 61) == expected) << settings.tab_width << " small buffers";
+        EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected) << settings.tab_width << " small buffers";
     }
 }
 
@@ -77,7 +77,7 @@ TEST(MatchesReference, WhenACtrlZEndsTheDataAnywhere) {
         const std::string cut = source.substr(0, at) + "\x1A" + "never listed\n" + source;
         for (const Settings settings : {Settings{4, 55}, Settings{0, 3}}) {
             EXPECT_TRUE(listed(cut, settings, 128 * 1024, 128 * 1024) == reference(cut, settings)) << at;
-            EXPECT_TRUE(listed(cut, settings, 13, 5) == reference(cut, settings)) << at << " small buffers";
+            EXPECT_TRUE(listed(cut, settings, 13, test::least_output + 5) == reference(cut, settings)) << at << " small buffers";
         }
     }
 }
@@ -115,7 +115,7 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 1, 61) == expected) << "-T" << width << " reads of a byte";
+        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected) << "-T" << width << " reads of a byte";
     }
     for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
         const Settings settings{width, 55};
@@ -165,7 +165,7 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
         for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, 5000, Simd::portable) == expected)
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
         }
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "listing.hpp"
+#include "output_window.hpp"
 #include "title.hpp"
 
 namespace srclist::test {
@@ -19,6 +20,9 @@ struct Capture {
     ListResult result = ListResult::listed;
     bool empty_write = false;  // the printer was once asked to write nothing
 };
+
+// The smallest printer's buffer the listing takes: the window's room.
+inline constexpr std::size_t least_output = OutputWindow::most_room;
 
 struct Buffers {
     std::size_t input = 128 * 1024;
