@@ -107,6 +107,20 @@ std::size_t tabs_in_a_row(const char* bytes) {
 // table; the search for far tab stops takes it as the signed column it is.
 using Column = std::uint16_t;
 
+// Within a read every byte stored is a column, so the column is kept as
+// the address where column 0 would have been stored: the column is then
+// the cursor less that origin, and only a tab needs it. (Kept as a count
+// beside the cursor, it cost dense tabs 12.47 instructions a byte, not 11.93.) A
+// number, not a pointer, as the origin may lie outside the buffer once a
+// flush has moved the cursor.
+using ColumnOrigin = std::uintptr_t;
+
+inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
+
+inline Column column_at(const char* cursor, ColumnOrigin origin) {
+    return static_cast<Column>(address(cursor) - origin);
+}
+
 // The end of every printed line: CR LF, and one more line on the page.
 char* end_line(char* out, Pages& pages) {
     out[0] = '\r';
@@ -242,13 +256,13 @@ private:
                                                         std::size_t at);
     template <bool near_limit>
     [[gnu::always_inline]] inline bool list_piece(std::string_view text, char*& out,
-                                                  Column& column, std::size_t& at, std::size_t mark,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
                                                   std::size_t limit);
     struct Expanded {
         char* out;
         std::int16_t column;
     };
-    [[gnu::always_inline]] inline char* expand_tabs(char* out, Column& column,
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin,
                                                     std::size_t run);
     [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column,
                                                       std::size_t run);
@@ -273,13 +287,13 @@ private:
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& out,
                                Pages& pages, std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
-    Column column = 1;
+    ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = at + max_read;
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = list_piece<false>(text, out, column, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = list_piece<false>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = list_piece<true>(text, out, column, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = list_piece<true>(text, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
@@ -288,7 +302,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& o
 // tabs, the line feed or a NUL. Returns whether the read has ended. Only a
 // piece `near_limit` looks at the 159th character.
 template <bool near_limit>
-bool Listing::list_piece(std::string_view text, char*& out, Column& column, std::size_t& at,
+bool Listing::list_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
                          std::size_t mark, std::size_t limit) {
     if (near_limit && mark >= limit) {  // the 159th character comes first
         out = copy_run(out, text.data() + at, limit - at);
@@ -296,14 +310,13 @@ bool Listing::list_piece(std::string_view text, char*& out, Column& column, std:
         return true;
     }
     out = copy_run(out, text.data() + at, mark - at);
-    column = static_cast<Column>(column + (mark - at));
     at = mark;
     switch (text.data()[at]) {  // the sentinel too
     case '\t': {
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the 159th character
         if (ends) run = limit - at;
-        out = expand_tabs(out, column, run);
+        out = expand_tabs(out, origin, run);
         at += run;
         return ends;
     }
@@ -318,17 +331,17 @@ bool Listing::list_piece(std::string_view text, char*& out, Column& column, std:
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,
 // stored with one fixed-size store; the rest go a tab at a time.
-char* Listing::expand_tabs(char* out, Column& column, std::size_t run) {
+char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+    const Column column = column_at(out, origin);
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
             put_spaces(out, count);
-            column = static_cast<Column>(column + count);
             return out + count;
         }
     }
     const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
-    column = static_cast<Column>(expanded.column);
+    origin = address(expanded.out) - static_cast<Column>(expanded.column);
     return expanded.out;
 }
 
