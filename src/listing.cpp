@@ -110,9 +110,9 @@ using Column = std::uint16_t;
 // Within a read every byte stored is a column, so the column is kept as
 // the address where column 0 would have been stored: the column is then
 // the cursor less that origin, and only a tab needs it. (Kept as a count
-// beside the cursor, it cost dense tabs 12.47 instructions a byte, not 11.93.) A
-// number, not a pointer, as the origin may lie outside the buffer once a
-// flush has moved the cursor.
+// beside the cursor, it cost dense tabs 12.47 instructions a byte, not
+// 11.93.) A number, not a pointer, as the origin may lie outside the
+// buffer once a flush has moved the cursor.
 using ColumnOrigin = std::uintptr_t;
 
 inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
