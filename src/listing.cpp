@@ -197,8 +197,8 @@ public:
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
-    // the region before had lines of a few bytes, plain lines go in batches;
-    // elsewhere the batches would cost more than they save.
+    // the region before had short lines, plain lines go in stretches of 64
+    // bytes; elsewhere the stretches would cost more than they save.
     std::size_t list_reads(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
         const std::size_t listed = short_lines_ ? list_region<true>(text, last) : list_region<false>(text, last);
@@ -214,10 +214,14 @@ public:
     }
 
 private:
-    // Lines shorter than this on average are short.
-    static constexpr std::size_t short_line = 8;
+    // Lines shorter than this on average are short, and listed in stretches.
+    // On 8 MiB of lines of 0 to 20 letters (10 on average), stretches take
+    // 3.78 instructions a byte and reads 5.51; of 0 to 40 (20 on average),
+    // stretches 3.88 and reads 3.42. Dense tabs (30 a line) with stretches
+    // take 14.12, not 11.93.
+    static constexpr std::size_t short_line = 16;
 
-    template <bool batches>
+    template <bool stretches>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
         char* out = out_;
@@ -228,7 +232,7 @@ private:
         std::size_t at = 0;
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
-            if constexpr (batches) {
+            if constexpr (stretches) {
                 // A stretch from `at` lies in the region, as at < whole.
                 out = window_.reserve(out, 2 * short_lines_stretch);
                 const ShortLines taken = short_lines_code_(text.data() + at, out, pages.left());
