@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_marks.hpp"
+#include "every_simd.hpp"
 
 using namespace std::string_literals;
 
@@ -34,7 +35,7 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
     // Neighbours one off each marked byte, and with the top bit set; CR and
     // Ctrl-Z are gone before this search and count as plain bytes.
     constexpr std::string_view near = "\x01\x08\x0B\x0C\x0D\x19\x1A\x1B\x80\x89\x8A\xFF";
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         for (const char marked : {'\0', '\t', '\n'}) {
             for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
                 std::string text;

@@ -20,14 +20,7 @@ using test::joined;
 using test::numbered_lines;
 using test::page;
 
-// Lists `source` in reads of at most `block` bytes through an output buffer
-// of `buffer` bytes and returns what the printer received.
-std::string listed(std::string_view source, Settings settings = {}, std::size_t block = 4096,
-                   std::size_t buffer = test::least_output, Simd simd = Simd::native) {
-    const test::Capture captured = test::capture(source, settings, block, {4096, buffer}, simd);
-    EXPECT_EQ(captured.result, ListResult::listed);
-    return captured.printed;
-}
+using test::listed;
 
 TEST(Listing, PrintsPagesOfMaxLinesWithHeadersAndFormFeeds) {
     EXPECT_EQ(listed("alpha\nbeta\n"), page("PROG.C", 1, {"alpha", "beta"}) + "\f");

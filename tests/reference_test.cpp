@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture.hpp"
+#include "every_simd.hpp"
 #include "generated_corpus.hpp"
 #include "listing.hpp"
 #include "reference_listing.hpp"
@@ -24,18 +25,10 @@ const Settings settings_to_try[] = {
     {4, 55}, {0, 55}, {8, 1}, {1, 0}, {-3, -1}, {3000, 55}, {300, 4464}, {2, 32767},
 };
 
-// The whole source through list_source, in reads of at most `block` bytes,
-// with an output buffer of `output` bytes.
-std::string listed(const std::string& source, Settings settings, std::size_t block, std::size_t output,
-                   Simd simd = Simd::native) {
-    const test::Capture captured =
-        test::capture(source, settings, block, {block + min_input_buffer, output}, simd, "gen.c");
-    EXPECT_EQ(captured.result, ListResult::listed);
-    return captured.printed;
-}
+using test::listed;
 
 std::string reference(const std::string& source, Settings settings) {
-    return ReferenceListing(source, "GEN.C", settings.tab_width, settings.max_lines).list();
+    return ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines).list();
 }
 
 TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
@@ -132,7 +125,7 @@ TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
     }
     for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
         const std::string expected = reference(source, settings);
-        for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable})
+        for (const Simd simd : test::every_simd)
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected) << "-T" << settings.tab_width;
     }
 }
@@ -147,8 +140,8 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
 }
 
-// Short lines make the next block go in batches of plain lines; there each
-// other kind of read must end a batch where it stands: a tab, a NUL, a read
+// Short lines make the next block go in stretches of plain lines; there each
+// other kind of read must end a stretch where it stands: a tab, a NUL, a read
 // of 159 characters, a line longer than that, an empty line, a page end, a
 // block end.
 TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
@@ -181,7 +174,7 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
     for (int i = 0; i < 921; ++i) exact += "x\n";
     exact += std::string(200, 'a') + "\n";
     const std::string expected_exact = reference(exact, {4, 55});
-    const test::Capture piped = test::capture(test::reads_sized(exact, {1000, 1000}), {}, {}, Simd::native, "gen.c");
+    const test::Capture piped = test::capture(test::reads_sized(exact, {1000, 1000}));
     EXPECT_EQ(piped.printed, expected_exact);
 
     for (const std::size_t prefix : {0u, 1u, 31u, 63u}) {  // where the long line falls within 64 bytes
@@ -194,9 +187,9 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
         const std::string expected = reference(source, settings);
         for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
             const std::size_t first = std::min<std::size_t>(1000, end);
-            for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
-                const test::Capture cut = test::capture(test::reads_sized(source, {first, end - first, 100}), settings,
-                                                        {}, simd, "gen.c");
+            for (const Simd simd : test::every_simd) {
+                const test::Capture cut =
+                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, simd);
                 ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
             }
         }

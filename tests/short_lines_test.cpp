@@ -8,6 +8,7 @@
 #include <string>
 
 #include "corpus.hpp"
+#include "every_simd.hpp"
 #include "short_lines.hpp"
 
 namespace srclist {
@@ -38,7 +39,7 @@ Expected expected(std::string_view stretch, bool tabs, std::uint32_t most) {
 }
 
 void expect_listed_as_expected(std::string_view stretch, std::uint32_t most) {
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         for (const bool tabs : {true, false}) {
             std::array<char, 2 * short_lines_stretch + 16> out;
             out.fill('?');

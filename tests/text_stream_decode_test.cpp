@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text_stream_decode.hpp"
+#include "every_simd.hpp"
 
 using namespace std::string_literals;
 
@@ -41,7 +42,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
         mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
     }
     blocks.push_back(mixed);
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         for (const std::string& block : blocks) {
             bool ended = true;
             EXPECT_EQ(decoded(block, simd, &ended), without_crs(block)) << block;
@@ -51,7 +52,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
 }
 
 TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         bool ended = false;
         EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", simd, &ended), "ab\nc");
         EXPECT_TRUE(ended);
@@ -68,7 +69,7 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
 // look for the first of either, and neither at all.
 TEST(TextStreamDecode, FindsTheFirstCarriageReturnOrCtrlZWhereverItStands) {
     const std::string plain(400, 'p');
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         EXPECT_EQ(decoded(plain, simd), plain);
         for (std::size_t at = 0; at < 300; ++at) {
             std::string with_cr = plain;

@@ -70,4 +70,15 @@ inline Capture capture(std::string_view source, const Settings& settings = {}, s
     return capture(reads_of(source, block), settings, buffers, simd, file_name);
 }
 
+// What the printer receives from listing `source` in reads of at most
+// `block` bytes through an output buffer of `output` bytes: the one helper
+// of the tests that compare listings. A listing that does not end as listed
+// comes back with a last line that says so, which no expected listing has.
+inline std::string listed(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
+                          std::size_t output = least_output, Simd simd = Simd::native) {
+    const Capture captured = capture(source, settings, block, {block + min_input_buffer, output}, simd);
+    if (captured.result == ListResult::listed) return captured.printed;
+    return captured.printed + "\n(the listing did not end as listed)";
+}
+
 }  // namespace srclist::test
