@@ -23,7 +23,6 @@
 namespace srclist::test {
 namespace {
 
-
 class EndToEnd : public WithProgC {};
 
 TEST_F(EndToEnd, ListsAFileOnThePrinter) {

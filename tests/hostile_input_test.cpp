@@ -15,7 +15,6 @@ namespace {
 
 using namespace std::string_literals;
 
-
 std::string byte_string(int value) { return std::string(1, static_cast<char>(value)); }
 
 class HostileInput : public WithProgC {};

@@ -16,7 +16,6 @@
 namespace srclist::test {
 namespace {
 
-
 class StartConditions : public WithProgC {};
 
 // Job runners and daemons may start their children with SIGCHLD ignored,
