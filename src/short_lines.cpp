@@ -9,7 +9,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
 #define SRCLIST_X86 1
 #endif
