@@ -16,6 +16,7 @@ int main() {
         {"Cups.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
         {"CupsClient.*", lp_unavailable()},
+        {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
         {"HostileInput.ListsAnEndlessSourceInFixedMemory",
          under_address_sanitizer ? "AddressSanitizer needs far more address space than the limit" : ""},
         {"StartConditions.ListsOnASmallStack", under_address_sanitizer ? "AddressSanitizer needs a far larger stack" : ""},

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,11 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
         if (fd != r.fd) close(fd);
     }
     if (limits.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
+    if (limits.own_process_group) {
+        if (setpgid(0, 0) != 0) _exit(126);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+    }
     execv(words[0], words.data());
     _exit(127);
 }
@@ -113,6 +119,10 @@ pid_t Scratch::start(const std::vector<std::string>& args, bool printer, const L
 }
 
 Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
+    return finish(start_shell(script, limits));
+}
+
+pid_t Scratch::start_shell(const std::string& script, const Limits& limits) const {
     std::filesystem::remove(path("prn"));
     const std::string command = "SRCLIST='" SRCLIST_PATH "' && " + script;
     const std::vector<Redirect> redirects{
@@ -120,7 +130,7 @@ Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
         {1, path("out"), O_WRONLY | O_CREAT | O_TRUNC},
         {4, "", 0},
     };
-    return finish(spawn({"/bin/sh", "-c", command}, redirects, limits));
+    return spawn({"/bin/sh", "-c", command}, redirects, limits);
 }
 
 Outcome Scratch::finish(pid_t pid) const {
@@ -129,6 +139,41 @@ Outcome Scratch::finish(pid_t pid) const {
     outcome.out = read("out");
     outcome.printer = read("prn");
     return outcome;
+}
+
+Fifo::Fifo(const Scratch& scratch, const std::string& name) : path_(scratch.path(name)) {
+    if (mkfifo(path_.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+Fifo::~Fifo() {
+    close();
+    ::unlink(path_.c_str());
+}
+
+void Fifo::open() {
+    while ((fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+        if (errno != EINTR) throw std::runtime_error("cannot open the FIFO");
+    }
+}
+
+void Fifo::write(const std::string& bytes) const {
+    struct sigaction ignore{}, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &before);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    sigaction(SIGPIPE, &before, nullptr);
+    if (done < bytes.size()) throw std::runtime_error("the FIFO's reader has gone");
+}
+
+void Fifo::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace srclist::test

@@ -34,6 +34,10 @@ struct Outcome {
 struct Limits {
     std::uint64_t max_file_size = std::uint64_t{1} << 30;  // RLIMIT_FSIZE: the most one file may grow to
     bool ignore_sigchld = false;  // started as by a parent that ignores SIGCHLD
+    // A process group of its own, with SIGINT and SIGQUIT at their defaults,
+    // as an interactive shell starts a job: the signals of a terminal's keys
+    // can be sent to it (kill(-pid, ...)) and to it alone.
+    bool own_process_group = false;
 };
 
 class Scratch {
@@ -64,6 +68,9 @@ public:
     // collected; the printer is whatever the script makes of descriptor 4,
     // read back from the file "prn" if it exists.
     Outcome shell(const std::string& script, const Limits& limits = {}) const;
+    // shell() in two halves, as start() and finish(). A script that ends in
+    // `exec "$SRCLIST" ...` makes the pid srclist's own.
+    pid_t start_shell(const std::string& script, const Limits& limits = {}) const;
 
 private:
     // A file the child opens on a descriptor, or closes it when `path` is empty.
@@ -81,6 +88,28 @@ private:
                 const Limits& limits) const;
 
     std::string dir_;
+};
+
+// A named pipe in a scratch directory, fed by the test: a source that the
+// program reads at the test's pace.
+class Fifo {
+public:
+    Fifo(const Scratch& scratch, const std::string& name);
+    ~Fifo();  // closes it and removes it
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+    // Opens the write end, which waits until the program opens the other.
+    void open();
+    // Writes all of the bytes: once it returns, the program has read all but
+    // what the pipe holds (64 KiB at most). A reader that has gone is an
+    // error, not a SIGPIPE that ends the test.
+    void write(const std::string& bytes) const;
+    void close();
+
+private:
+    std::string path_;
+    int fd_ = -1;
 };
 
 }  // namespace srclist::test
