@@ -71,7 +71,9 @@ SystemCalls posix_system_calls() {
         .fstat = ::fstat,
         .get_status_flags = [](int fd) { return ::fcntl(fd, F_GETFL); },
         .poll = ::poll,
-        .pipe = [](std::array<int, 2>& ends) { return ::pipe2(ends.data(), O_CLOEXEC); },
+        // Plain pipe (pipe2 is not POSIX.1-2008): open_pipe_above moves both
+        // ends up to close-on-exec copies before anything is started.
+        .pipe = [](std::array<int, 2>& ends) { return ::pipe(ends.data()); },
         .duplicate = [](int fd, int lowest) { return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest); },
         .spawn = spawn_program,
         .wait = [](pid_t pid, int* status) { return ::waitpid(pid, status, 0); },

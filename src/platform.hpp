@@ -28,7 +28,7 @@ struct SystemCalls {
     std::function<int(int fd, struct stat* status)> fstat;
     std::function<int(int fd)> get_status_flags;  // fcntl F_GETFL
     std::function<int(struct pollfd* fds, nfds_t count, int timeout)> poll;
-    std::function<int(std::array<int, 2>& ends)> pipe;   // pipe2, close-on-exec
+    std::function<int(std::array<int, 2>& ends)> pipe;   // pipe
     std::function<int(int fd, int lowest)> duplicate;    // fcntl F_DUPFD_CLOEXEC
     // Starts the program argv[0], found on PATH, with standard input on
     // `input` and everything else inherited; the pid, or -1 with errno set.
