@@ -59,6 +59,7 @@ constexpr const char* refuse_leaked_pipe =
     "[ -s leaked ] && exit 1\n";
 
 TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
@@ -154,6 +155,7 @@ TEST_F(Spooler, ReportsAnLpThatFailsOrStopsReading) {
 // job; what was listed before it, ended as at the end of the file, still
 // goes to lp.
 TEST_F(Spooler, ReportsAFailedReadOnce) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     for (const std::string body : {"cat >job", "cat >job; exit 1"}) {
         fake_lp(body);
         const Outcome outcome = srclist("/proc/self/mem");
