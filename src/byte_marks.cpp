@@ -21,11 +21,11 @@ namespace {
 
 constexpr std::uint64_t every_byte(std::uint8_t value) { return 0x0101010101010101u * value; }
 
-// The top bit of each byte of `word` that is zero, and no other bit: no
-// carry crosses a byte, so nothing is marked falsely.
-constexpr std::uint64_t zero_bytes(std::uint64_t word) {
+// The top bit of each byte of `word` that is not zero, and garbage below
+// it: no carry crosses a byte, so no byte's top bit is set falsely.
+constexpr std::uint64_t nonzero_bytes(std::uint64_t word) {
     constexpr std::uint64_t low7 = every_byte(0x7F);
-    return ~(((word & low7) + low7) | word | low7);
+    return ((word & low7) + low7) | word;
 }
 
 // Eight bytes, the first in memory as byte 0 (the low end) on any processor.
@@ -44,8 +44,9 @@ std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
-        std::uint64_t hit = zero_bytes(word) | zero_bytes(word ^ every_byte('\n'));
-        if constexpr (tabs) hit |= zero_bytes(word ^ every_byte('\t'));
+        std::uint64_t plain = nonzero_bytes(word) & nonzero_bytes(word ^ every_byte('\n'));
+        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte('\t'));
+        const std::uint64_t hit = ~plain & every_byte(0x80);
         marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
     }
     return marks;
