@@ -1,8 +1,8 @@
 // Runs the built srclist as a real process in a scratch directory, with the
 // printer (descriptor 4) and standard output on files, and collects every
 // byte of both and the exit status. What a run may write is capped, so that a
-// fault that makes the listing endless cannot fill the disk, and a run never
-// outlives the test that started it.
+// fault that makes the listing endless cannot fill the disk, and on Linux a
+// run never outlives the test that started it.
 #pragma once
 
 #include <sys/types.h>
