@@ -14,12 +14,14 @@ cd "$(dirname "$0")/.."
 
 usage() {
     cat <<'USAGE'
-usage: bench/run.sh [--mib N] [--rounds N] [--rss-mib N] [--callgrind] [--callgrind-mib N]
+usage: bench/run.sh [--mib N] [--rounds N] [--rss-mib N] [--callgrind] [--callgrind-mib N] [--preset NAME]
   --mib N            size of each corpus in MiB (default 64; below 48 mostly times start-up)
   --rounds N         interleaved rounds (default 7)
   --rss-mib N        size of the large input for the peak resident set (default 1024)
   --callgrind        also count instructions per input byte under callgrind (needs valgrind)
   --callgrind-mib N  size of each corpus for callgrind (default 8)
+  --preset NAME      the build to measure (default: default; portable: the plain
+                     C++ paths that processors without vector code get)
 USAGE
 }
 
@@ -28,6 +30,7 @@ rounds=7
 rss_mib=1024
 callgrind=no
 callgrind_mib=8
+preset=default
 while [ $# -gt 0 ]; do
     case "$1" in
     --mib) mib=$2; shift 2 ;;
@@ -35,15 +38,17 @@ while [ $# -gt 0 ]; do
     --rss-mib) rss_mib=$2; shift 2 ;;
     --callgrind) callgrind=yes; shift ;;
     --callgrind-mib) callgrind_mib=$2; shift 2 ;;
+    --preset) preset=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
     esac
 done
 
-# The optimised build of the README, and only the targets needed here.
-cmake --preset default >/dev/null
-cmake --build --preset default --target srclist make_corpus measure >/dev/null
-build=build/default
+# The optimised build of the README (or the one named), and only the
+# targets needed here.
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target srclist make_corpus measure >/dev/null
+build=build/$preset
 srclist=$build/src/srclist
 make_corpus=$build/bench/make_corpus
 measure=$build/bench/measure

@@ -48,6 +48,26 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
     }
 }
 
+// Every byte value at every place of a window, with each path: the plain
+// one tests eight bytes a word, so a false mark would come from a neighbour.
+TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+        for (const bool mark_tabs : {true, false}) {
+            for (std::size_t start = 0; start < ByteMarks::window; ++start) {
+                std::string text(start, 'x');
+                for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
+                std::vector<std::size_t> expected;
+                for (std::size_t at = 0; at < text.size(); ++at) {
+                    const char c = text[at];
+                    if (c == '\n' || c == '\0' || (mark_tabs && c == '\t')) expected.push_back(at);
+                }
+                expected.push_back(text.size());
+                EXPECT_EQ(all_marks(text, mark_tabs, simd), expected) << start << (mark_tabs ? " with tabs" : "");
+            }
+        }
+    }
+}
+
 TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
     const std::string text = "a\tb\0c\nd\t"s;
     EXPECT_EQ(all_marks(text, true, Simd::native), (std::vector<std::size_t>{1, 3, 5, 7, 8}));

@@ -2,7 +2,9 @@
 # install (the command, its gzipped manual page and the licence) with a
 # command that runs, and the component "debian" that the package adds (the
 # copyright file in Debian's format, the changelog, lintian's overrides).
-#   cmake -D BUILD_DIR=... -D PREFIX=... -D DEB_VERSION=... -P check_install.cmake
+#   cmake -D BUILD_DIR=... -D PREFIX=... -D DEB_VERSION=... [-D RUN_ON_TARGET=...] -P check_install.cmake
+# RUN_ON_TARGET starts the installed command in a build for another
+# processor (through its emulator).
 
 # install(PREFIX [COMPONENT]): cmake --install, stripped as the README does it.
 function(install_into prefix)
@@ -49,7 +51,7 @@ file(READ "${PREFIX}/share/doc/srclist/LICENSE" licence)
 expect_match(LICENSE "${licence}" "^MIT License\n\nCopyright \\(c\\) [0-9]+ the srclist authors\n")
 
 # Through a file: execute_process would turn the CR LF into LF.
-execute_process(COMMAND "${PREFIX}/bin/srclist" RESULT_VARIABLE status OUTPUT_FILE "${PREFIX}.out")
+execute_process(COMMAND ${RUN_ON_TARGET} "${PREFIX}/bin/srclist" RESULT_VARIABLE status OUTPUT_FILE "${PREFIX}.out")
 file(READ "${PREFIX}.out" out HEX)
 file(REMOVE "${PREFIX}.out")
 string(HEX "Usage: srclist FILE [-Tn] [-Ln]\r\n" usage)

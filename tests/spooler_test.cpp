@@ -64,6 +64,7 @@ constexpr const char* refuse_leaked_spool =
     "[ -s leaked ] && exit 1\n";
 
 TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
@@ -194,6 +195,7 @@ TEST_F(Spooler, ReportsASpoolFileThatCannotBeHadOrWritten) {
 // job; what was listed before it, ended as at the end of the file, still
 // goes to lp.
 TEST_F(Spooler, ReportsAFailedReadOnce) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     for (const std::string body : {"cat >job", "cat >job; exit 1"}) {
         fake_lp(body);
         const Outcome outcome = srclist("/proc/self/mem");

@@ -39,7 +39,7 @@ TEST_F(StartConditions, WaitsForLpWhenTheParentIgnoresSigchld) {
 }
 
 TEST_F(StartConditions, ListsOnASmallStack) {
-    if (under_address_sanitizer) GTEST_SKIP() << "AddressSanitizer needs a far larger stack";
+    if (const std::string_view why = why_no_small_stack(); !why.empty()) GTEST_SKIP() << why;
     const Outcome listed = scratch.shell("ulimit -s 96 && \"$SRCLIST\" prog.c -T8 4>prn");
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "Tabs every 8 columns\r\n");

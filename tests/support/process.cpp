@@ -3,7 +3,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -73,8 +75,13 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid > 0) return pid;
-    // The run ends with the test, even when the test is killed.
+    // The run ends with the test, even when the test is killed (Linux only;
+    // elsewhere a killed test's run goes on to its end or its file limit).
+#if defined(__linux__)
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+#else
+    static_cast<void>(parent);
+#endif
     if (setrlimit(RLIMIT_FSIZE, &file_size) != 0 || chdir(dir_.c_str()) != 0) _exit(126);
     for (const Redirect& r : redirects) {
         if (r.path.empty()) {

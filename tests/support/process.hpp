@@ -1,8 +1,8 @@
 // Runs the built srclist as a real process in a scratch directory, with the
 // printer (descriptor 4) and standard output on files, and collects every
 // byte of both and the exit status. What a run may write is capped, so that a
-// fault that makes the listing endless cannot fill the disk, and a run never
-// outlives the test that started it.
+// fault that makes the listing endless cannot fill the disk, and on Linux a
+// run never outlives the test that started it.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace srclist::test {
@@ -23,6 +24,49 @@ inline constexpr bool under_address_sanitizer = __has_feature(address_sanitizer)
 #else
 inline constexpr bool under_address_sanitizer = false;
 #endif
+
+// Whether this build is for another processor, its tests and the program
+// run under user-mode emulation (qemu): there the emulator is the process
+// that /proc shows, it needs more address space than a small limit allows,
+// and its posix_spawn cannot report a program that fails to start.
+#if defined(SRCLIST_UNDER_EMULATOR)
+inline constexpr bool under_emulator = true;
+#else
+inline constexpr bool under_emulator = false;
+#endif
+
+#if defined(__linux__)
+inline constexpr bool on_linux = true;
+#else
+inline constexpr bool on_linux = false;
+#endif
+
+// Why the tests that need these cannot run on this machine or in this
+// build, or nothing when they can: each test skips with its reason, and
+// skip_reasons lists them as ctest starts.
+inline std::string_view why_no_proc_of_program() {  // /proc/PID/syscall and /proc/PID/io of srclist
+    if (!on_linux) return "/proc/PID/syscall and /proc/PID/io are Linux's";
+    if (under_emulator) return "under user-mode emulation /proc shows the emulator's system calls";
+    return {};
+}
+inline std::string_view why_no_address_space_limit() {  // ulimit -v
+    if (under_address_sanitizer) return "AddressSanitizer needs far more address space than the limit";
+    if (under_emulator) return "the emulator needs far more address space than the limit";
+    if (!on_linux) return "ulimit -v is Linux's";
+    return {};
+}
+inline std::string_view why_no_small_stack() {  // ulimit -s 96
+    if (under_address_sanitizer) return "AddressSanitizer needs a far larger stack";
+    return {};
+}
+inline std::string_view why_no_spawn_failure() {  // posix_spawn reporting a program that cannot start
+    if (under_emulator) return "under user-mode emulation posix_spawn cannot report a program that fails to start";
+    return {};
+}
+inline std::string_view why_no_linux_files() {  // /dev/full, /proc/self/mem, /proc/PID/fd and status
+    if (!on_linux) return "/dev/full and /proc are Linux's";
+    return {};
+}
 
 struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal that ended it
