@@ -11,6 +11,7 @@
 #include "byte_marks.hpp"
 #include "output_window.hpp"
 #include "tabs.hpp"
+#include "utf8.hpp"
 
 namespace srclist {
 namespace {
@@ -100,10 +101,32 @@ bool is_plain_line(std::string_view text, std::size_t at, std::size_t mark) {
 }
 
 // A NUL ends the text of its read: the rest of the read is dropped, up to
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte, or in UTF-8 up to a character that would
+// cross that. Returns where the next read starts.
+template <bool utf8>
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
-    return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
+    if (line_feed != std::string_view::npos) return line_feed + 1;
+    if (limit >= text.size()) return text.size();
+    return utf8 ? utf8_read_end(text.data(), limit) : limit;
+}
+
+// Characters from `at` that begin with a byte above 0x7F, up to an ASCII
+// byte or the read's limit, and the columns they take. The last may cross
+// the limit, and then `end` lies past it.
+struct Utf8Run {
+    std::size_t end;
+    int columns;
+};
+
+Utf8Run utf8_run(const char* text, std::size_t at, std::size_t limit) {
+    int columns = 0;
+    while (at < limit && static_cast<std::uint8_t>(text[at]) >= 0x80) {
+        const Utf8Char c = utf8_char_at(text + at);
+        columns += c.length == 1 ? 1 : utf8_width(c.code);
+        at += c.length;
+    }
+    return {at, columns};
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -141,7 +164,8 @@ public:
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0)) {}
+          mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
+          utf8_(settings.charset == Charset::utf8) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -149,7 +173,7 @@ public:
     // elsewhere the batches would cost more than they save.
     std::size_t list_reads(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = short_lines_ ? list_region<true>(text, last) : list_region<false>(text, last);
+        const std::size_t listed = utf8_ ? list_region_in<true>(text, last) : list_region_in<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -160,15 +184,22 @@ private:
     // Lines shorter than this on average are short.
     static constexpr std::size_t short_line = 8;
 
-    template <bool batches>
+    template <bool utf8>
+    std::size_t list_region_in(std::string_view text, bool last) {
+        return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
+    }
+
+    template <bool batches, bool utf8>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
         OutputWindow window(printer_);
         char* out = window.open();
         Pages pages = pages_;
-        // A read that starts at least 159 characters before the end lies
-        // wholly in the region; one nearer the end only if it has a line feed.
-        const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
+        // A read that starts at least 159 bytes before the end (and in UTF-8
+        // the 3 that decide a character at its end) lies wholly in the
+        // region; one nearer the end only if it has a line feed.
+        constexpr std::size_t reach = max_read + (utf8 ? utf8_lookahead : 0);
+        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
         while (at < whole) {
             if constexpr (batches) {
@@ -178,17 +209,18 @@ private:
                     continue;
                 }
             }
-            at = list_read(text, marks, window, out, pages, at);
+            at = list_read<utf8>(text, marks, window, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
-            at = list_read(text, marks, window, out, pages, at);
+            at = list_read<utf8>(text, marks, window, out, pages, at);
         }
         window.close(out);
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    template <bool utf8>
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
@@ -211,11 +243,13 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;
+    const bool utf8_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte. Returns where the next read starts.
+template <bool utf8>
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
     if (pages.pending()) {
@@ -241,7 +275,18 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
             if (at == limit) break;
             continue;
         }
-        at = c == '\n' ? at + 1 : end_of_dropped_text(text, at, limit);
+        if constexpr (utf8) {
+            if (static_cast<std::uint8_t>(c) >= 0x80) {
+                const Utf8Run run = utf8_run(text.data(), at, limit);
+                const std::size_t end = run.end > limit ? utf8_read_end(text.data(), limit) : run.end;
+                out = copy_run(out, text.data() + at, end - at);
+                column = wrap16(column + run.columns);
+                at = end;
+                if (at == limit || run.end > limit) break;
+                continue;
+            }
+        }
+        at = c == '\n' ? at + 1 : end_of_dropped_text<utf8>(text, at, limit);
         break;
     }
     out = end_line(out, pages);
