@@ -111,24 +111,6 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
     return utf8 ? utf8_read_end(text.data(), limit) : limit;
 }
 
-// Characters from `at` that begin with a byte above 0x7F, up to an ASCII
-// byte or the read's limit, and the columns they take. The last may cross
-// the limit, and then `end` lies past it.
-struct Utf8Run {
-    std::size_t end;
-    int columns;
-};
-
-Utf8Run utf8_run(const char* text, std::size_t at, std::size_t limit) {
-    int columns = 0;
-    while (at < limit && static_cast<std::uint8_t>(text[at]) >= 0x80) {
-        const Utf8Char c = utf8_char_at(text + at);
-        columns += c.length == 1 ? 1 : utf8_width(c.code);
-        at += c.length;
-    }
-    return {at, columns};
-}
-
 // The head of every page up to its number: the title, as text (a newline
 // in it goes out as CR LF), then 33 spaces and "Page ". Made once.
 struct PageHead {
@@ -165,6 +147,7 @@ public:
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
           mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
+          mark_ends_(mark_window_code(simd, settings.tab_width != 0)),
           utf8_(settings.charset == Charset::utf8) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -224,6 +207,14 @@ private:
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
+    struct Walked {
+        char* out;
+        std::size_t at;
+        std::int16_t column;
+        bool read_ended;
+    };
+    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
+                                             std::int16_t column);
     [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
                                                                OutputWindow& window, char*& out, Pages& pages,
                                                                std::size_t at, std::size_t mark, std::size_t whole);
@@ -243,7 +234,9 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;
+    const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
     const bool utf8_;
+    Utf8Widths widths_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
@@ -276,21 +269,51 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
             continue;
         }
         if constexpr (utf8) {
+            if (c == '\n') {
+                ++at;
+                break;
+            }
             if (static_cast<std::uint8_t>(c) >= 0x80) {
-                const Utf8Run run = utf8_run(text.data(), at, limit);
-                const std::size_t end = run.end > limit ? utf8_read_end(text.data(), limit) : run.end;
-                out = copy_run(out, text.data() + at, end - at);
-                column = wrap16(column + run.columns);
-                at = end;
-                if (at == limit || run.end > limit) break;
+                const Walked walked = walk_characters(text, at, limit, out, column);
+                out = walked.out;
+                at = walked.at;
+                column = walked.column;
+                if (walked.read_ended) break;
                 continue;
             }
+            at = end_of_dropped_text<true>(text, at, limit);
+        } else {
+            at = c == '\n' ? at + 1 : end_of_dropped_text<false>(text, at, limit);
         }
-        at = c == '\n' ? at + 1 : end_of_dropped_text<utf8>(text, at, limit);
         break;
     }
     out = end_line(out, pages);
     return at;
+}
+
+// In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
+// bytes up to the read's next tab, line feed or NUL go out as they are,
+// and where a tab follows, the columns their characters take are counted.
+// A read that has none of these before its limit ends there, or before a
+// character that would cross it. Returns where the read goes on.
+Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
+                                         std::int16_t column) {
+    std::size_t end = at;
+    for (; end < limit; end += mark_window) {
+        const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
+        if (marks != 0) {
+            end += static_cast<std::size_t>(__builtin_ctzll(marks));
+            break;
+        }
+    }
+    if (end >= limit) {
+        end = utf8_read_end(text.data(), limit);
+        return {copy_run(out, text.data() + at, end - at), end, column, true};
+    }
+    out = copy_run(out, text.data() + at, end - at);
+    column = wrap16(column + static_cast<int>(end - at));
+    if (text[end] == '\t') column = wrap16(column + widths_.columns_beyond_bytes(text.data(), at, end));
+    return {out, end, column, false};
 }
 
 // Plain lines from `at`, the first of which ends at `mark`, while the page

@@ -68,6 +68,7 @@ inline Utf8Char utf8_char_at(const char* p) {
 inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
     // Only a byte that is not a continuation begins a character, and a
     // character that crosses the limit begins at most 3 bytes before it.
+    if (static_cast<std::uint8_t>(text[limit - 1]) < 0x80) return limit;
     for (std::size_t back = 1; back <= utf8_lookahead; ++back) {
         if ((static_cast<std::uint8_t>(text[limit - back]) & 0xC0) != 0x80)
             return utf8_char_at(text + limit - back).length > back ? limit - back : limit;
@@ -78,6 +79,29 @@ inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
 // The columns a well-formed character of two or more bytes takes: what
 // wcwidth() says in the locale, and 1 where it calls it unprintable.
 int utf8_width(std::uint32_t code);
+
+// utf8_width() with the answers kept: text uses few characters beyond
+// ASCII, many times over, and the table lookup of the C library costs some
+// tens of instructions a call.
+class Utf8Widths {
+public:
+    int width(std::uint32_t code) {
+        Entry& entry = entries_[code % entries_.size()];
+        if (entry.code != code) entry = {code, static_cast<std::int8_t>(utf8_width(code))};
+        return entry.width;
+    }
+
+    // The columns that the characters of [from, to) take beyond one a byte
+    // (negative where they take fewer). No character crosses `to`.
+    int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to);
+
+private:
+    struct Entry {
+        std::uint32_t code = 0;  // never a character of more than one byte
+        std::int8_t width = 1;
+    };
+    std::array<Entry, 512> entries_{};
+};
 
 // The UTF-8 encoding of a code point (a scalar value) into 4 bytes at
 // `out`; its length.
