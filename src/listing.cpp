@@ -312,7 +312,7 @@ Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, 
     }
     out = copy_run(out, text.data() + at, end - at);
     column = wrap16(column + static_cast<int>(end - at));
-    if (text[end] == '\t') column = wrap16(column + widths_.columns_beyond_bytes(text.data(), at, end));
+    if (text.data()[end] == '\t') column = wrap16(column + widths_.columns_beyond_bytes(text.data(), at, end));
     return {out, end, column, false};
 }
 

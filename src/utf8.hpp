@@ -92,7 +92,8 @@ public:
     }
 
     // The columns that the characters of [from, to) take beyond one a byte
-    // (negative where they take fewer). No character crosses `to`.
+    // (negative where they take fewer). No character crosses `to`, and the
+    // 7 bytes after it are readable (they are looked at 8 at a time).
     int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to);
 
 private:

@@ -92,8 +92,8 @@ TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
         EXPECT_EQ(widths.width(0x1F600), 2);
         EXPECT_EQ(widths.width(0x4E2D + 512), 2);  // the same place in the table as U+4E2D
     }
-    const std::string text = padded("a\xC3\xA9\xE4\xB8\xAD" "e\xCC\x81\xE1\x80" "b");
-    EXPECT_EQ(widths.columns_beyond_bytes(text.data(), 0, text.size() - utf8_lookahead), -1 - 1 - 2);
+    const std::string text = "a\xC3\xA9\xE4\xB8\xAD" "e\xCC\x81\xE1\x80" "b" + std::string(7, '\0');
+    EXPECT_EQ(widths.columns_beyond_bytes(text.data(), 0, text.size() - 7), -1 - 1 - 2);
 }
 
 TEST(EncodeUtf8, WritesEveryLength) {
