@@ -33,8 +33,15 @@ int utf8_width(std::uint32_t code) {
 int Utf8Widths::columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
     int beyond = 0;
     for (std::size_t at = from; at < to;) {
-        if (static_cast<std::uint8_t>(text[at]) < 0x80) {
+        const auto first = static_cast<std::uint8_t>(text[at]);
+        if (first < 0x80) {
             at += ascii_before_high_byte(text + at);  // may go past `to`, which ends the loop
+            continue;
+        }
+        const auto second = static_cast<std::uint8_t>(text[at + 1]);
+        if (first >= 0xC2 && first < 0xE0 && (second & 0xC0) == 0x80) {  // two bytes: the most of them
+            beyond += width((first & 0x1Fu) << 6 | (second & 0x3Fu)) - 2;
+            at += 2;
             continue;
         }
         const Utf8Char c = utf8_char_at(text + at);

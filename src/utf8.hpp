@@ -82,10 +82,18 @@ int utf8_width(std::uint32_t code);
 
 // utf8_width() with the answers kept: text uses few characters beyond
 // ASCII, many times over, and the table lookup of the C library costs some
-// tens of instructions a call.
+// tens of instructions a call. Those of two bytes, which most alphabets
+// use, have a place each; the others share places.
 class Utf8Widths {
 public:
+    Utf8Widths() { two_bytes_.fill(unknown); }
+
     int width(std::uint32_t code) {
+        if (code < two_bytes_.size()) {
+            std::int8_t& width = two_bytes_[code];
+            if (width == unknown) width = static_cast<std::int8_t>(utf8_width(code));
+            return width;
+        }
         Entry& entry = entries_[code % entries_.size()];
         if (entry.code != code) entry = {code, static_cast<std::int8_t>(utf8_width(code))};
         return entry.width;
@@ -97,8 +105,10 @@ public:
     int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to);
 
 private:
+    static constexpr std::int8_t unknown = -1;
+    std::array<std::int8_t, 0x800> two_bytes_;
     struct Entry {
-        std::uint32_t code = 0;  // never a character of more than one byte
+        std::uint32_t code = 0;  // never one of three bytes or more
         std::int8_t width = 1;
     };
     std::array<Entry, 512> entries_{};
