@@ -2,7 +2,7 @@
 // every x86-64 has, and AVX2 where the processor has it; NEON, which every
 // little-endian aarch64 has; and plain C++ eight bytes to a word for every
 // other processor, big-endian ones included. Each with tabs among the
-// marked bytes or not.
+// marked bytes or not, and bytes above 0x7F or not.
 #include "byte_marks.hpp"
 
 #include <bit>
@@ -39,34 +39,36 @@ inline std::uint64_t load_in_memory_order(const char* bytes) {
 // Eight bytes a step: each marked byte's top bit, gathered into 8 bits in
 // memory order by one multiplication (each bit lands on its own place, so
 // nothing carries).
-template <bool tabs>
+template <bool tabs, bool high>
 std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
         std::uint64_t plain = nonzero_bytes(word) & nonzero_bytes(word ^ every_byte('\n'));
         if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte('\t'));
-        const std::uint64_t hit = ~plain & every_byte(0x80);
+        std::uint64_t hit = ~plain & every_byte(0x80);
+        if constexpr (high) hit |= word & every_byte(0x80);
         marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
     }
     return marks;
 }
 
 #if SRCLIST_MARKS_X86
-template <bool tabs>
+template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
         if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+        if constexpr (high) hit = _mm_or_si128(hit, v);  // the movemask takes each byte's top bit
         marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
     }
     return marks;
 }
 
 // Built for AVX2, and called only where the processor has it.
-template <bool tabs>
+template <bool tabs, bool high>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
@@ -74,6 +76,7 @@ template <bool tabs>
         __m256i hit =
             _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
         if constexpr (tabs) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')));
+        if constexpr (high) hit = _mm256_or_si256(hit, v);
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
     return marks;
@@ -81,41 +84,45 @@ template <bool tabs>
 #endif
 
 #if SRCLIST_MARKS_NEON
-template <bool tabs>
+template <bool tabs, bool high>
 uint8x16_t hits_neon(const char* bytes) {
     const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
     uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\n')), vceqzq_u8(v));
     if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8('\t')));
+    if constexpr (high) hit = vorrq_u8(hit, vcgeq_u8(v, vdupq_n_u8(0x80)));
     return hit;
 }
 
 // NEON has no movemask: each hit keeps the bit of its place among 8 bytes,
 // and three rounds of pairwise additions sum each 8 into one byte, in order.
-template <bool tabs>
+template <bool tabs, bool high>
 std::uint64_t mark_neon(const char* bytes) {
     const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
     uint8x16_t quarter[4];
-    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs>(bytes + 16 * i), place);
+    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs, high>(bytes + 16 * i), place);
     const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
     return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
 }
 #endif
 
-template <bool tabs>
+template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_MARKS_X86
-    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs>;
-    if (simd != Simd::portable) return mark_sse2<tabs>;
+    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs, high>;
+    if (simd != Simd::portable) return mark_sse2<tabs, high>;
 #elif SRCLIST_MARKS_NEON
-    if (simd != Simd::portable) return mark_neon<tabs>;
+    if (simd != Simd::portable) return mark_neon<tabs, high>;
 #else
     static_cast<void>(simd);  // plain C++ is the one choice here
 #endif
-    return mark_portable<tabs>;
+    return mark_portable<tabs, high>;
 }
 
 }  // namespace
 
-MarkWindow mark_window_code(Simd simd, bool mark_tabs) { return mark_tabs ? choose<true>(simd) : choose<false>(simd); }
+MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
+    if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);
+    return mark_tabs ? choose<true, false>(simd) : choose<false, false>(simd);
+}
 
 }  // namespace srclist

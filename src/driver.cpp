@@ -140,7 +140,7 @@ int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& 
 
 }  // namespace
 
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset) {
     // Looked at before anything is opened, which could take descriptor 4.
     const bool printer_given = open_for_writing(sys, printer_descriptor);
     Console console(sys);
@@ -148,7 +148,8 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
     if (args.size() < 2) return console.fail("Usage: srclist FILE [-Tn] [-Ln]\n");
 
     Settings settings;
-    const ListingTitle title = make_listing_title(args[1]);
+    settings.charset = charset;
+    const ListingTitle title = make_listing_title(args[1], charset);
     const UniqueFd source(sys, open_source(sys, args[1]));
     if (!source) return console.fail("Error opening source-program file\n");
 

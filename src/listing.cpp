@@ -11,6 +11,7 @@
 #include "byte_marks.hpp"
 #include "output_window.hpp"
 #include "tabs.hpp"
+#include "utf8.hpp"
 
 namespace srclist {
 namespace {
@@ -100,10 +101,14 @@ bool is_plain_line(std::string_view text, std::size_t at, std::size_t mark) {
 }
 
 // A NUL ends the text of its read: the rest of the read is dropped, up to
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte, or in UTF-8 up to a character that would
+// cross that. Returns where the next read starts.
+template <bool utf8>
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
-    return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
+    if (line_feed != std::string_view::npos) return line_feed + 1;
+    if (limit >= text.size()) return text.size();
+    return utf8 ? utf8_read_end(text.data(), limit) : limit;
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -141,7 +146,9 @@ public:
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0)) {}
+          mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
+          mark_ends_(mark_window_code(simd, settings.tab_width != 0)),
+          utf8_(settings.charset == Charset::utf8) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -149,7 +156,7 @@ public:
     // elsewhere the batches would cost more than they save.
     std::size_t list_reads(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = short_lines_ ? list_region<true>(text, last) : list_region<false>(text, last);
+        const std::size_t listed = utf8_ ? list_region_in<true>(text, last) : list_region_in<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -160,15 +167,22 @@ private:
     // Lines shorter than this on average are short.
     static constexpr std::size_t short_line = 8;
 
-    template <bool batches>
+    template <bool utf8>
+    std::size_t list_region_in(std::string_view text, bool last) {
+        return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
+    }
+
+    template <bool batches, bool utf8>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
         OutputWindow window(printer_);
         char* out = window.open();
         Pages pages = pages_;
-        // A read that starts at least 159 characters before the end lies
-        // wholly in the region; one nearer the end only if it has a line feed.
-        const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
+        // A read that starts at least 159 bytes before the end (and in UTF-8
+        // the 3 that decide a character at its end) lies wholly in the
+        // region; one nearer the end only if it has a line feed.
+        constexpr std::size_t reach = max_read + (utf8 ? utf8_lookahead : 0);
+        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
         while (at < whole) {
             if constexpr (batches) {
@@ -178,20 +192,29 @@ private:
                     continue;
                 }
             }
-            at = list_read(text, marks, window, out, pages, at);
+            at = list_read<utf8>(text, marks, window, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
-            at = list_read(text, marks, window, out, pages, at);
+            at = list_read<utf8>(text, marks, window, out, pages, at);
         }
         window.close(out);
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    template <bool utf8>
     [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
                                                         OutputWindow& window, char*& out, Pages& pages,
                                                         std::size_t at);
+    struct Walked {
+        char* out;
+        std::size_t at;
+        std::int16_t column;
+        bool read_ended;
+    };
+    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
+                                             std::int16_t column);
     [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
                                                                OutputWindow& window, char*& out, Pages& pages,
                                                                std::size_t at, std::size_t mark, std::size_t whole);
@@ -211,11 +234,15 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;
+    const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
+    const bool utf8_;
+    Utf8Widths widths_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte. Returns where the next read starts.
+template <bool utf8>
 std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
                                Pages& pages, std::size_t at) {
     if (pages.pending()) {
@@ -241,11 +268,52 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
             if (at == limit) break;
             continue;
         }
-        at = c == '\n' ? at + 1 : end_of_dropped_text(text, at, limit);
+        if constexpr (utf8) {
+            if (c == '\n') {
+                ++at;
+                break;
+            }
+            if (static_cast<std::uint8_t>(c) >= 0x80) {
+                const Walked walked = walk_characters(text, at, limit, out, column);
+                out = walked.out;
+                at = walked.at;
+                column = walked.column;
+                if (walked.read_ended) break;
+                continue;
+            }
+            at = end_of_dropped_text<true>(text, at, limit);
+        } else {
+            at = c == '\n' ? at + 1 : end_of_dropped_text<false>(text, at, limit);
+        }
         break;
     }
     out = end_line(out, pages);
     return at;
+}
+
+// In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
+// bytes up to the read's next tab, line feed or NUL go out as they are,
+// and where a tab follows, the columns their characters take are counted.
+// A read that has none of these before its limit ends there, or before a
+// character that would cross it. Returns where the read goes on.
+Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
+                                         std::int16_t column) {
+    std::size_t end = at;
+    for (; end < limit; end += mark_window) {
+        const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
+        if (marks != 0) {
+            end += static_cast<std::size_t>(__builtin_ctzll(marks));
+            break;
+        }
+    }
+    if (end >= limit) {
+        end = utf8_read_end(text.data(), limit);
+        return {copy_run(out, text.data() + at, end - at), end, column, true};
+    }
+    out = copy_run(out, text.data() + at, end - at);
+    column = wrap16(column + static_cast<int>(end - at));
+    if (text.data()[end] == '\t') column = wrap16(column + widths_.columns_beyond_bytes(text.data(), at, end));
+    return {out, end, column, false};
 }
 
 // Plain lines from `at`, the first of which ends at `mark`, while the page

@@ -108,6 +108,19 @@ TEST_F(Spooler, NamesTheJobAfterTheListingTitle) {
     }
 }
 
+// In a UTF-8 locale the job's name is the title with its capitals too.
+TEST_F(Spooler, NamesTheJobAfterTheTitleOfTheLocale) {
+    fake_lp("printf '%s|' \"$@\" >args; cat >/dev/null");
+    scratch.write("caf\xC3\xA9.c", "int x;\n");
+    for (const bool utf8 : {true, false}) {
+        const ScopedEnvironment locale("LC_ALL", utf8 ? "C.UTF-8" : "C");
+        const Outcome outcome = srclist("caf\xC3\xA9.c");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(scratch.read("args"), std::string("-s|-t|CAF") + (utf8 ? "\xC3\x89" : "\xC3\xA9") +
+                                            ".C|-o|document-format=text/plain|");
+    }
+}
+
 TEST_F(Spooler, StartsNoLpWhenDescriptor4IsGiven) {
     fake_lp("touch started; cat >job");
     const Outcome given = srclist("prog.c -T8 4>prn");

@@ -102,6 +102,23 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     _exit(127);
 }
 
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    if (value) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (before_) {
+        ::setenv(name_, before_->c_str(), 1);
+    } else {
+        ::unsetenv(name_);
+    }
+}
+
 Outcome Scratch::run(const std::vector<std::string>& args, bool printer,
                      const std::optional<std::string>& input, const Limits& limits) const {
     if (input) write("stdin", *input);

@@ -84,6 +84,20 @@ struct Limits {
     bool own_process_group = false;
 };
 
+// An environment variable set (or with a null value unset) for the runs
+// started while it lives, and then restored.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
+};
+
 class Scratch {
 public:
     Scratch();
