@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Times srclist against `expand -t4` and `cat` on generated sources of five
+# Times srclist against `expand -t4` and `cat` on generated sources of six
 # kinds, listing to /dev/null, and prints a table of MiB/s and of the CPU
 # time of srclist over that of expand, then srclist's peak resident set on a
-# small and a large input. With --callgrind, also the instructions srclist
-# runs per input byte on each kind.
+# small and a large input. srclist runs in both of its modes: LC_ALL=C (every
+# byte a column) and LC_ALL=C.UTF-8 (characters). With --callgrind, also the
+# instructions srclist runs per input byte on each kind, in both modes.
 #
 # The rounds are interleaved (each round runs every command on every kind)
 # and the ratio is the median of the rounds' ratios, so that a machine whose
@@ -14,12 +15,14 @@ cd "$(dirname "$0")/.."
 
 usage() {
     cat <<'USAGE'
-usage: bench/run.sh [--mib N] [--rounds N] [--rss-mib N] [--callgrind] [--callgrind-mib N]
+usage: bench/run.sh [--mib N] [--rounds N] [--rss-mib N] [--callgrind] [--callgrind-mib N] [--preset NAME]
   --mib N            size of each corpus in MiB (default 64; below 48 mostly times start-up)
   --rounds N         interleaved rounds (default 7)
   --rss-mib N        size of the large input for the peak resident set (default 1024)
   --callgrind        also count instructions per input byte under callgrind (needs valgrind)
   --callgrind-mib N  size of each corpus for callgrind (default 8)
+  --preset NAME      the build to measure (default: default; portable: the plain
+                     C++ paths that processors without vector code get)
 USAGE
 }
 
@@ -28,6 +31,7 @@ rounds=7
 rss_mib=1024
 callgrind=no
 callgrind_mib=8
+preset=default
 while [ $# -gt 0 ]; do
     case "$1" in
     --mib) mib=$2; shift 2 ;;
@@ -35,15 +39,17 @@ while [ $# -gt 0 ]; do
     --rss-mib) rss_mib=$2; shift 2 ;;
     --callgrind) callgrind=yes; shift ;;
     --callgrind-mib) callgrind_mib=$2; shift 2 ;;
+    --preset) preset=$2; shift 2 ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
     esac
 done
 
-# The optimised build of the README, and only the targets needed here.
-cmake --preset default >/dev/null
-cmake --build --preset default --target srclist make_corpus measure >/dev/null
-build=build/default
+# The optimised build of the README (or the one named), and only the
+# targets needed here.
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target srclist make_corpus measure >/dev/null
+build=build/$preset
 srclist=$build/src/srclist
 make_corpus=$build/bench/make_corpus
 measure=$build/bench/measure
@@ -51,10 +57,10 @@ measure=$build/bench/measure
 work=$(mktemp -d "${TMPDIR:-/tmp}/srclist-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-kinds=(c crlf long tabs tiny)
+kinds=(c crlf long tabs tiny utf8)
 declare -A title=([c]="C-like source (LF)" [crlf]="C-like source (CR LF)" [long]="long lines"
-                  [tabs]="dense tabs" [tiny]="tiny lines")
-declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25)
+                  [tabs]="dense tabs" [tiny]="tiny lines" [utf8]="UTF-8 comments and strings")
+declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25 [utf8]=0.25)
 
 for kind in "${kinds[@]}"; do
     "$make_corpus" "$kind" "$mib" >"$work/$kind.src"
@@ -79,8 +85,9 @@ run() {  # kind name round command...
 for round in $(seq "$rounds"); do
     for kind in "${kinds[@]}"; do
         file=$work/$kind.src
-        run "$kind" srclist "$round" "$srclist" "$file"
-        run "$kind" expand "$round" expand -t4 "$file"
+        run "$kind" srclist "$round" env LC_ALL=C "$srclist" "$file"
+        run "$kind" srclist-utf8 "$round" env LC_ALL=C.UTF-8 "$srclist" "$file"
+        run "$kind" expand "$round" env LC_ALL=C expand -t4 "$file"
         run "$kind" cat "$round" cat "$file"
     done
 done
@@ -93,8 +100,8 @@ echo "srclist against expand -t4 and cat: $mib MiB a kind, $rounds rounds, CPU t
      "(user + system), listing to /dev/null; $(nproc) cores, $(date -u +%Y-%m-%d)"
 [ "$mib" -ge 48 ] || echo "(below 48 MiB a kind the figures mostly time process start-up)"
 echo
-echo "| corpus | srclist MiB/s | expand -t4 MiB/s | cat MiB/s | srclist / expand | target |"
-echo "|---|---:|---:|---:|---:|---:|"
+echo "| corpus | srclist MiB/s (C) | (C.UTF-8) | expand -t4 MiB/s | cat MiB/s | srclist / expand (C) | (C.UTF-8) | target |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for kind in "${kinds[@]}"; do
     awk -v kind="$kind" -v mib="$mib" -v title="${title[$kind]}" -v target="${target[$kind]}" '
         function median(values, n,    i, j, t) {
@@ -109,40 +116,51 @@ for kind in "${kinds[@]}"; do
             n = 0
             for (r in rounds) {
                 n++
-                s[n] = cpu["srclist", r]; e[n] = cpu["expand", r]; c[n] = cpu["cat", r]
+                s[n] = cpu["srclist", r]; u[n] = cpu["srclist-utf8", r]; e[n] = cpu["expand", r]; c[n] = cpu["cat", r]
                 ratio[n] = e[n] > 0 ? s[n] / e[n] : 0
+                uratio[n] = e[n] > 0 ? u[n] / e[n] : 0
             }
-            printf "| %s | %s | %s | %s | %.3f | %s |\n", title,
-                rate(median(s, n)), rate(median(e, n)), rate(median(c, n)), median(ratio, n), target
+            printf "| %s | %s | %s | %s | %s | %.3f | %.3f | %s |\n", title, rate(median(s, n)),
+                rate(median(u, n)), rate(median(e, n)), rate(median(c, n)), median(ratio, n), median(uratio, n), target
         }
         function rate(cpu) { return cpu > 0 ? sprintf("%.0f", mib / cpu) : "-" }' "$times"
 done
 
 # Peak resident set: a small input and a large one, both files, as a pipe
-# fills less of the input buffer at a time.
-"$make_corpus" c 1 >"$work/small.src"
-small=$("$measure" "$srclist" "$work/small.src" | cut -d' ' -f3)
+# fills less of the input buffer at a time; C source as bytes, and UTF-8
+# source as characters.
+peak() {  # kind locale MiB: srclist's peak resident set in KiB
+    "$make_corpus" "$1" "$3" >"$work/rss.src"
+    "$measure" env LC_ALL="$2" "$srclist" "$work/rss.src" | cut -d' ' -f3
+    rm -f "$work/rss.src"
+}
 rm -f "$work"/*.src
-"$make_corpus" c "$rss_mib" >"$work/large.src"
-large=$("$measure" "$srclist" "$work/large.src" | cut -d' ' -f3)
-rm -f "$work/large.src"
 echo
-awk -v small="$small" -v large="$large" -v mib="$rss_mib" 'BEGIN {
-    printf "Peak resident set of srclist: %.2f MiB at 1 MiB of input, %.2f MiB at %d MiB\n",
-        small / 1024, large / 1024, mib }'
+for mode in "c C" "utf8 C.UTF-8"; do
+    set -- $mode
+    small=$(peak "$1" "$2" 1)
+    large=$(peak "$1" "$2" "$rss_mib")
+    awk -v small="$small" -v large="$large" -v mib="$rss_mib" -v what="${title[$1]} in $2" 'BEGIN {
+        printf "Peak resident set of srclist (%s): %.2f MiB at 1 MiB of input, %.2f MiB at %d MiB\n",
+            what, small / 1024, large / 1024, mib }'
+done
 
 if [ "$callgrind" = yes ]; then
     echo
     echo "Instructions per input byte (callgrind, $callgrind_mib MiB a kind):"
     echo
-    echo "| corpus | instructions / byte |"
-    echo "|---|---:|"
+    echo "| corpus | C | C.UTF-8 | C.UTF-8 / C |"
+    echo "|---|---:|---:|---:|"
+    count() {  # locale: the instructions of one run on cg.src
+        LC_ALL=$1 valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
+            "$srclist" "$work/cg.src" 4>/dev/null >/dev/null 2>"$work/cg.log"
+        awk '/^summary:/ { print $2 }' "$work/cg.out"
+    }
     for kind in "${kinds[@]}"; do
         "$make_corpus" "$kind" "$callgrind_mib" >"$work/cg.src"
-        valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" \
-            "$srclist" "$work/cg.src" 4>/dev/null >/dev/null 2>"$work/cg.log"
-        instructions=$(awk '/^summary:/ { print $2 }' "$work/cg.out")
-        awk -v n="$instructions" -v bytes="$((callgrind_mib * 1024 * 1024))" -v title="${title[$kind]}" \
-            'BEGIN { printf "| %s | %.2f |\n", title, n / bytes }'
+        bytes_mode=$(count C)
+        utf8_mode=$(count C.UTF-8)
+        awk -v b="$bytes_mode" -v u="$utf8_mode" -v bytes="$((callgrind_mib * 1024 * 1024))" \
+            -v title="${title[$kind]}" 'BEGIN { printf "| %s | %.3f | %.3f | %.3f |\n", title, b / bytes, u / bytes, u / b }'
     done
 fi

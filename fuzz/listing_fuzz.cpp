@@ -6,8 +6,10 @@
 // Input: tab width (2 bytes, little-endian; only its first byte, as a signed
 // value, unless the seed's top four bits are set), max lines (2 bytes), a
 // seed for the block sizes (1 byte), then the source. A read that fails
-// midway must give the listing of what was read before it.
+// midway must give the listing of what was read before it. Every input is
+// listed as bytes and as UTF-8 (in C.UTF-8).
 #include <algorithm>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -75,7 +77,9 @@ std::string listed_in_pieces(std::string_view source, const Settings& settings, 
 }
 
 std::string reference(std::string_view source, const Settings& settings) {
-    return test::ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines).list();
+    return test::ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines,
+                                  settings.charset == Charset::utf8)
+        .list();
 }
 
 void check_stream(std::string_view printed, const Settings& settings) {
@@ -116,14 +120,11 @@ std::int16_t tab_width_of(const std::uint8_t* data) {
     return (data[4] & 0xF0) == 0xF0 ? width : static_cast<std::int8_t>(data[0]);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace srclist;
-    if (size < 5) return 0;
-    Settings settings;
-    settings.tab_width = tab_width_of(data);
-    settings.max_lines = static_cast<std::int16_t>(data[2] | data[3] << 8);
-    Sizes sizes(data[4]);
-    const std::string_view source(reinterpret_cast<const char*>(data) + 5, std::min(size - 5, max_source));
+namespace srclist {
+namespace {
+
+void check_listing(std::string_view source, const Settings& settings, std::uint8_t seed) {
+    Sizes sizes(seed);
     const ListingTitle title = make_listing_title("prog.c");
 
     const std::string whole = listed_whole(source, settings);
@@ -145,5 +146,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string no_form_feeds(source);
     std::replace(no_form_feeds.begin(), no_form_feeds.end(), '\f', 'f');
     check_pages(listed_whole(no_form_feeds, settings), title, settings);
+}
+
+}  // namespace
+}  // namespace srclist
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace srclist;
+    // The widths of UTF-8 characters are those of the locale, as in srclist.
+    static const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    FUZZ_CHECK(utf8_locale);
+    if (size < 5) return 0;
+    Settings settings;
+    settings.tab_width = tab_width_of(data);
+    settings.max_lines = static_cast<std::int16_t>(data[2] | data[3] << 8);
+    const std::string_view source(reinterpret_cast<const char*>(data) + 5, std::min(size - 5, max_source));
+    for (const Charset charset : {Charset::bytes, Charset::utf8}) {
+        settings.charset = charset;
+        check_listing(source, settings, data[4]);
+    }
     return 0;
 }

@@ -1,69 +1,134 @@
-// Marking the bytes a listing must look at, 64 at a time: plain C++, SSE2,
-// which every x86-64 has, and AVX2 where the processor has it; each with
-// tabs among the marked bytes or not.
+// Marking the bytes a listing must look at, 64 at a time: SSE2, which
+// every x86-64 has, and AVX2 where the processor has it; NEON, which every
+// little-endian aarch64 has; and plain C++ eight bytes to a word for every
+// other processor, big-endian ones included. Each with tabs among the
+// marked bytes or not, and bytes above 0x7F or not.
 #include "byte_marks.hpp"
 
-#if defined(__SSE2__)
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
+#define SRCLIST_MARKS_X86 1
+#elif defined(__ARM_NEON) && defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(SRCLIST_PORTABLE_ONLY)
+#include <arm_neon.h>
+#define SRCLIST_MARKS_NEON 1
 #endif
 
 namespace srclist {
 namespace {
 
-template <bool tabs>
+constexpr std::uint64_t every_byte(std::uint8_t value) { return 0x0101010101010101u * value; }
+
+// The top bit of each byte of `word` that is not zero, and garbage below
+// it: no carry crosses a byte, so no byte's top bit is set falsely.
+constexpr std::uint64_t nonzero_bytes(std::uint64_t word) {
+    constexpr std::uint64_t low7 = every_byte(0x7F);
+    return ((word & low7) + low7) | word;
+}
+
+// Eight bytes, the first in memory as byte 0 (the low end) on any processor.
+inline std::uint64_t load_in_memory_order(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Eight bytes a step: each marked byte's top bit, gathered into 8 bits in
+// memory order by one multiplication (each bit lands on its own place, so
+// nothing carries).
+template <bool tabs, bool high>
 std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_window; ++i) {
-        const char c = bytes[i];
-        marks |= std::uint64_t{c == '\n' || c == '\0' || (tabs && c == '\t')} << i;
+    for (unsigned i = 0; i < mark_window; i += 8) {
+        const std::uint64_t word = load_in_memory_order(bytes + i);
+        std::uint64_t plain = nonzero_bytes(word) & nonzero_bytes(word ^ every_byte('\n'));
+        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte('\t'));
+        std::uint64_t hit = ~plain & every_byte(0x80);
+        if constexpr (high) hit |= word & every_byte(0x80);
+        marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
     }
     return marks;
 }
 
-#if defined(__SSE2__)
-template <bool tabs>
+#if SRCLIST_MARKS_X86
+template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
         if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+        if constexpr (high) hit = _mm_or_si128(hit, v);  // the movemask takes each byte's top bit
         marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
     }
     return marks;
 }
 
 // Built for AVX2, and called only where the processor has it. Every marked
-// byte is below 16, so one shuffle by the low four bits of each byte looks
-// it up in a table that holds each marked byte at its own place and a byte
-// that differs elsewhere: a byte is marked where the lookup gives it back.
-// (A byte with its top bit set looks up 0, which it is not.) Two steps for
-// 32 bytes, where comparing with each marked byte takes five.
-template <bool tabs>
+// byte below 0x80 is below 16, so one shuffle by the low four bits of each
+// byte looks it up in a table that holds each marked byte at its own place
+// and a byte that differs elsewhere: a byte is marked where the lookup gives
+// it back. (A byte with its top bit set looks up 0, which it is not; where
+// those are marked, the movemask takes their top bit.) Two steps for 32
+// bytes, where comparing with each marked byte takes five.
+template <bool tabs, bool high>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
     const __m128i half = _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, tabs ? '\t' : -1, '\n', -1, -1, -1, -1, -1);
     const __m256i table = _mm256_broadcastsi128_si256(half);
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
+        __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
+        if constexpr (high) hit = _mm256_or_si256(hit, v);
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
     return marks;
 }
 #endif
 
-template <bool tabs>
-MarkWindow choose(Simd simd) {
-#if defined(__SSE2__)
-    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs>;
-    if (simd != Simd::portable) return mark_sse2<tabs>;
+#if SRCLIST_MARKS_NEON
+template <bool tabs, bool high>
+uint8x16_t hits_neon(const char* bytes) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
+    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\n')), vceqzq_u8(v));
+    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8('\t')));
+    if constexpr (high) hit = vorrq_u8(hit, vcgeq_u8(v, vdupq_n_u8(0x80)));
+    return hit;
+}
+
+// NEON has no movemask: each hit keeps the bit of its place among 8 bytes,
+// and three rounds of pairwise additions sum each 8 into one byte, in order.
+template <bool tabs, bool high>
+std::uint64_t mark_neon(const char* bytes) {
+    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t quarter[4];
+    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs, high>(bytes + 16 * i), place);
+    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
+}
 #endif
-    return mark_portable<tabs>;
+
+template <bool tabs, bool high>
+MarkWindow choose(Simd simd) {
+#if SRCLIST_MARKS_X86
+    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs, high>;
+    if (simd != Simd::portable) return mark_sse2<tabs, high>;
+#elif SRCLIST_MARKS_NEON
+    if (simd != Simd::portable) return mark_neon<tabs, high>;
+#else
+    static_cast<void>(simd);  // plain C++ is the one choice here
+#endif
+    return mark_portable<tabs, high>;
 }
 
 }  // namespace
 
-MarkWindow mark_window_code(Simd simd, bool mark_tabs) { return mark_tabs ? choose<true>(simd) : choose<false>(simd); }
+MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
+    if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);
+    return mark_tabs ? choose<true, false>(simd) : choose<false, false>(simd);
+}
 
 }  // namespace srclist

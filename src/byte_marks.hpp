@@ -1,5 +1,5 @@
 // The bytes of the decoded source that the listing must look at: line
-// feed, NUL and, when tabs are expanded, tab. Everything between two of
+// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above 0x7F. Everything between two of
 // them is copied as it is, so this search is the per-byte cost of the
 // listing. The marks of 64 bytes are one word, made when the search first
 // reaches them, so that each byte is looked at once however short the runs
@@ -17,11 +17,13 @@ namespace srclist {
 constexpr std::size_t mark_window = 64;
 
 // Marks one window of 64 bytes: bit i tells whether byte i is a line feed,
-// a NUL or, when tabs are expanded, a tab. Called once for every 64 bytes,
+// a NUL, when tabs are expanded a tab, or when UTF-8 is read a byte above
+// 0x7F (one that may begin a character of more bytes or other columns
+// than one). Called once for every 64 bytes,
 // through a pointer chosen once for the run: the widest vector code this
 // processor has.
 using MarkWindow = std::uint64_t (*)(const char* bytes);
-MarkWindow mark_window_code(Simd simd, bool mark_tabs);
+MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
 class ByteMarks {
 public:

@@ -78,52 +78,69 @@ std::optional<int> take_options(std::span<const char* const> words, Settings& se
     return std::nullopt;
 }
 
-// Lists the open source on `printer_fd`; the message of a failure, if any.
-std::optional<std::string_view> list_to(const SystemCalls& sys, int source_fd, int printer_fd,
-                                        const ListingTitle& title, const Settings& settings) {
+constexpr std::string_view error_opening_printer = "Error opening printer\n";
+constexpr std::string_view error_writing = "Error writing to printer\n";
+
+// Lists the open source on `printer_fd`.
+ListResult list_to(const SystemCalls& sys, int source_fd, int printer_fd, const ListingTitle& title,
+                   const Settings& settings) {
     TextOutput printer(io_buffers.output, [&sys, printer_fd](std::string_view bytes) {
         return write_all(sys, printer_fd, bytes);
     });
     const SourceReader read = [&sys, source_fd](std::span<char> buffer) {
         return read_some(sys, source_fd, buffer);
     };
-    switch (list_source(read, io_buffers.input, title, settings, printer)) {
-    case ListResult::listed:
-        return std::nullopt;
-    case ListResult::read_failed:
-        return "Error reading source-program file\n";
-    case ListResult::write_failed:
-        break;
-    }
-    return "Error writing to printer\n";
+    return list_source(read, io_buffers.input, title, settings, printer);
 }
 
-// The listing on descriptor 4 when it was given, and otherwise through the
-// print spooler, started only now that the options are known to be good.
-int print(const SystemCalls& sys, int source_fd, bool printer_given, const ListingTitle& title,
-          const Settings& settings, Console& console) {
-    std::optional<PrintJob> job;
-    int printer_fd = printer_descriptor;
-    if (printer_given) {
-        // Listing a file into itself would never end: it grows by each line read.
-        if (same_file(sys, printer_descriptor, source_fd)) return console.fail("Error opening printer\n");
-    } else {
-        job.emplace(sys, title.text());
-        if (!job->started()) return console.fail("Error opening printer\n");
-        printer_fd = job->input();
+// The status after a listing, with the message of its failure if any.
+int report(ListResult listed, Console& console) {
+    switch (listed) {
+    case ListResult::listed:
+        break;
+    case ListResult::read_failed:
+        return console.fail("Error reading source-program file\n");
+    case ListResult::write_failed:
+        return console.fail(error_writing);
     }
-    const auto failure = list_to(sys, source_fd, printer_fd, title, settings);
-    // The job ends whatever happened, so that what was listed is printed;
-    // its own failure is reported only when nothing else was.
-    const bool spooled = !job || job->finish();
-    if (failure) return console.fail(*failure);
-    if (!spooled) return console.fail("Error writing to printer\n");
     return console.failed() ? 1 : 0;
+}
+
+// The listing on descriptor 4, as it is made.
+int print_on_descriptor_4(const SystemCalls& sys, int source_fd, const ListingTitle& title,
+                          const Settings& settings, Console& console) {
+    // Listing a file into itself would never end: it grows by each line read.
+    if (same_file(sys, printer_descriptor, source_fd)) return console.fail(error_opening_printer);
+    return report(list_to(sys, source_fd, printer_descriptor, title, settings), console);
+}
+
+// The listing through the print spooler, which gets it only once it is
+// complete.
+int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& title, const Settings& settings,
+                     Console& console) {
+    PrintJob job(sys, title.text());
+    if (!job.opened()) return console.fail(error_opening_printer);
+    const ListResult listed = list_to(sys, source_fd, job.input(), title, settings);
+    // A listing cut short by a failed write is dropped with its file. One cut
+    // short by a failed read was ended as at the end of the file, and is
+    // printed; the read is then the one failure reported.
+    if (listed == ListResult::write_failed) return report(listed, console);
+    const Submission submitted = job.submit();
+    if (listed == ListResult::read_failed) return report(listed, console);
+    switch (submitted) {
+    case Submission::printed:
+        break;
+    case Submission::not_started:
+        return console.fail(error_opening_printer);
+    case Submission::not_taken:
+        return console.fail(error_writing);
+    }
+    return report(listed, console);
 }
 
 }  // namespace
 
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset) {
     // Looked at before anything is opened, which could take descriptor 4.
     const bool printer_given = open_for_writing(sys, printer_descriptor);
     Console console(sys);
@@ -131,12 +148,15 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys) {
     if (args.size() < 2) return console.fail("Usage: srclist FILE [-Tn] [-Ln]\n");
 
     Settings settings;
-    const ListingTitle title = make_listing_title(args[1]);
+    settings.charset = charset;
+    const ListingTitle title = make_listing_title(args[1], charset);
     const UniqueFd source(sys, open_source(sys, args[1]));
     if (!source) return console.fail("Error opening source-program file\n");
 
     if (const auto status = take_options(args.subspan(2), settings, console)) return *status;
-    return print(sys, source.get(), printer_given, title, settings, console);
+    // The printer is taken only now that the options are known to be good.
+    if (printer_given) return print_on_descriptor_4(sys, source.get(), title, settings, console);
+    return print_through_lp(sys, source.get(), title, settings, console);
 }
 
 }  // namespace srclist

@@ -6,10 +6,12 @@
 #include <span>
 
 #include "platform.hpp"
+#include "settings.hpp"
 
 namespace srclist {
 
-// args[0] is the program's name and is ignored. Returns the exit status.
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys);
+// args[0] is the program's name and is ignored; `charset` is how the
+// locale has the source and its title read. Returns the exit status.
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset = Charset::bytes);
 
 }  // namespace srclist

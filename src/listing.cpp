@@ -12,6 +12,7 @@
 #include "output_window.hpp"
 #include "short_lines.hpp"
 #include "tabs.hpp"
+#include "utf8.hpp"
 
 namespace srclist {
 namespace {
@@ -130,10 +131,14 @@ char* end_line(char* out, Pages& pages) {
 }
 
 // A NUL ends the text of its read: the rest of the read is dropped, up to
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte, or in UTF-8 up to a character that would
+// cross that. Returns where the next read starts.
+template <bool utf8>
 std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
-    return line_feed == std::string_view::npos ? std::min(limit, text.size()) : line_feed + 1;
+    if (line_feed != std::string_view::npos) return line_feed + 1;
+    if (limit >= text.size()) return text.size();
+    return utf8 ? utf8_read_end(text.data(), limit) : limit;
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -192,7 +197,9 @@ public:
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0)),
+          mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
+          mark_ends_(mark_window_code(simd, settings.tab_width != 0)),
+          utf8_(settings.charset == Charset::utf8),
           short_lines_code_(short_lines_code(simd, settings.tab_width != 0)) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -201,7 +208,7 @@ public:
     // bytes; elsewhere the stretches would cost more than they save.
     std::size_t list_reads(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = short_lines_ ? list_region<true>(text, last) : list_region<false>(text, last);
+        const std::size_t listed = utf8_ ? list_region_in<true>(text, last) : list_region_in<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -221,14 +228,21 @@ private:
     // take 14.12, not 11.93.
     static constexpr std::size_t short_line = 16;
 
-    template <bool stretches>
+    template <bool utf8>
+    std::size_t list_region_in(std::string_view text, bool last) {
+        return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
+    }
+
+    template <bool stretches, bool utf8>
     [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
         char* out = out_;
         Pages pages = pages_;
-        // A read that starts at least 159 characters before the end lies
-        // wholly in the region; one nearer the end only if it has a line feed.
-        const std::size_t whole = last || text.size() < max_read ? 0 : text.size() - max_read + 1;
+        // A read that starts at least 159 bytes before the end (and in UTF-8
+        // the 3 that decide a character at its end) lies wholly in the
+        // region; one nearer the end only if it has a line feed.
+        constexpr std::size_t reach = max_read + (utf8 ? utf8_lookahead : 0);
+        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
@@ -243,33 +257,37 @@ private:
                     continue;
                 }
             }
-            at = list_read(text, marks, out, pages, at);
+            at = list_read<utf8>(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
             if (pages.pending()) out = start_page(out, pages);
-            at = list_read(text, marks, out, pages, at);
+            at = list_read<utf8>(text, marks, out, pages, at);
         }
         out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
-    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
-                                                        char*& out, Pages& pages,
-                                                        std::size_t at);
-    template <bool near_limit>
-    [[gnu::always_inline]] inline bool list_piece(std::string_view text, char*& out,
-                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
-                                                  std::size_t limit);
+    template <bool utf8>
+    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks, char*& out,
+                                                        Pages& pages, std::size_t at);
+    template <bool near_limit, bool utf8>
+    [[gnu::always_inline]] inline bool list_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+                                                  std::size_t& at, std::size_t mark, std::size_t limit);
+    struct Walked {
+        char* out;
+        std::size_t at;
+        int beyond;  // columns beyond one a byte, where a tab follows
+        bool read_ended;
+    };
+    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out);
     struct Expanded {
         char* out;
         std::int16_t column;
     };
-    [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin,
-                                                    std::size_t run);
-    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column,
-                                                      std::size_t run);
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
+    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
     [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
 
     const PageHead page_head_;
@@ -279,33 +297,38 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;
+    const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
+    const bool utf8_;
+    Utf8Widths widths_;
     const ListShortLines short_lines_code_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
-// its line feed or its 159th character. Returns where the next read starts.
+// its line feed or its 159th byte. Returns where the next read starts.
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
-std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& out,
-                               Pages& pages, std::size_t at) {
+template <bool utf8>
+std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+                               std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = at + max_read;
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = list_piece<false>(text, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = list_piece<false, utf8>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = list_piece<true>(text, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = list_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
 
 // The plain bytes from `at` up to `mark`, then the marked byte: a run of
-// tabs, the line feed or a NUL. Returns whether the read has ended. Only a
-// piece `near_limit` looks at the 159th character.
-template <bool near_limit>
+// tabs, the line feed, a NUL or, in UTF-8, a byte above 0x7F. Returns
+// whether the read has ended. Only a piece `near_limit` looks at the 159th
+// byte (a walk of characters looks at it itself).
+template <bool near_limit, bool utf8>
 bool Listing::list_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
                          std::size_t mark, std::size_t limit) {
     if (near_limit && mark >= limit) {  // the 159th character comes first
@@ -327,10 +350,40 @@ bool Listing::list_piece(std::string_view text, char*& out, ColumnOrigin& origin
     case '\n':
         at += 1;
         return true;
-    default:  // NUL
-        at = end_of_dropped_text(text, at, limit);
+    default:
+        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) {
+            const Walked walked = walk_characters(text, at, limit, out);
+            out = walked.out;
+            at = walked.at;
+            origin -= static_cast<ColumnOrigin>(walked.beyond);  // the column moves on by them
+            return walked.read_ended;
+        }
+        at = end_of_dropped_text<utf8>(text, at, limit);  // a NUL
         return true;
     }
+}
+
+// In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
+// bytes up to the read's next tab, line feed or NUL go out as they are,
+// and where a tab follows, the columns their characters take are counted.
+// A read that has none of these before its limit ends there, or before a
+// character that would cross it. Returns where the read goes on.
+Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out) {
+    std::size_t end = at;
+    for (; end < limit; end += mark_window) {
+        const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
+        if (marks != 0) {
+            end += static_cast<std::size_t>(__builtin_ctzll(marks));
+            break;
+        }
+    }
+    if (end >= limit) {
+        end = utf8_read_end(text.data(), limit);
+        return {copy_run(out, text.data() + at, end - at), end, 0, true};
+    }
+    out = copy_run(out, text.data() + at, end - at);
+    const int beyond = text.data()[end] == '\t' ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
+    return {out, end, beyond, false};
 }
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,

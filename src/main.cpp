@@ -2,10 +2,12 @@
 #include <span>
 
 #include "driver.hpp"
+#include "locale.hpp"
 #include "platform.hpp"
 
 int main(int argc, char** argv) {
     srclist::set_signal_dispositions();
     const srclist::SystemCalls sys = srclist::posix_system_calls();
-    return srclist::run_srclist(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), sys);
+    const srclist::Charset charset = srclist::charset_from_locale();
+    return srclist::run_srclist(std::span<const char* const>(argv, static_cast<std::size_t>(argc)), sys, charset);
 }

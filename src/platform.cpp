@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -24,7 +25,7 @@ bool wait_for(const SystemCalls& sys, int fd, short events) {
 }
 
 // posix_spawnp with standard input on `input`. The child gets the default
-// action for SIGPIPE, which we ignore, and no blocked signal.
+// actions for SIGPIPE and SIGXFSZ, which we ignore, and no blocked signal.
 pid_t spawn_program(std::span<char* const> argv, int input) {
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) return -1;
@@ -36,6 +37,7 @@ pid_t spawn_program(std::span<char* const> argv, int input) {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
@@ -60,6 +62,29 @@ int move_up(const SystemCalls& sys, int fd, int lowest) {
     return moved;
 }
 
+// open with O_TMPFILE where the system has it.
+int open_unnamed(const char* directory) {
+#ifdef O_TMPFILE
+    return ::open(directory, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+    (void)directory;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// A file made with a unique name in `directory`, the name removed at once.
+int make_nameless_file(const SystemCalls& sys, const std::string& directory) {
+    std::string pattern = directory + "/srclist-XXXXXX";
+    const int fd = sys.make_unique_file(pattern.data());
+    if (fd < 0) return -1;
+    if (sys.unlink(pattern.c_str()) != 0) {
+        sys.close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 SystemCalls posix_system_calls() {
@@ -71,8 +96,12 @@ SystemCalls posix_system_calls() {
         .fstat = ::fstat,
         .get_status_flags = [](int fd) { return ::fcntl(fd, F_GETFL); },
         .poll = ::poll,
-        .pipe = [](std::array<int, 2>& ends) { return ::pipe2(ends.data(), O_CLOEXEC); },
         .duplicate = [](int fd, int lowest) { return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest); },
+        .seek = ::lseek,
+        .open_unnamed = open_unnamed,
+        .make_unique_file = ::mkstemp,
+        .unlink = ::unlink,
+        .environment = [](const char* name) -> const char* { return std::getenv(name); },
         .spawn = spawn_program,
         .wait = [](pid_t pid, int* status) { return ::waitpid(pid, status, 0); },
     };
@@ -131,15 +160,23 @@ bool write_all(const SystemCalls& sys, int fd, std::string_view bytes) {
     return true;
 }
 
-std::optional<PipeEnds> open_pipe_above(const SystemCalls& sys, int lowest) {
-    std::array<int, 2> ends{};
-    if (sys.pipe(ends) != 0) return std::nullopt;
-    const PipeEnds moved{move_up(sys, ends[0], lowest), move_up(sys, ends[1], lowest)};
-    if (moved.read_end >= 0 && moved.write_end >= 0) return moved;
-    if (moved.read_end >= 0) sys.close(moved.read_end);
-    if (moved.write_end >= 0) sys.close(moved.write_end);
-    return std::nullopt;
+std::string temporary_directory(const SystemCalls& sys) {
+    const char* directory = sys.environment("TMPDIR");
+    return directory != nullptr && *directory != '\0' ? directory : "/tmp";
 }
+
+int open_temporary_file(const SystemCalls& sys, const std::string& directory, int lowest) {
+    // Any failure of O_TMPFILE is worth the second way: older kernels and
+    // many file systems refuse it with one errno or another.
+    int fd = sys.open_unnamed(directory.c_str());
+    if (fd < 0) fd = make_nameless_file(sys, directory);
+    if (fd < 0) return -1;
+    return move_up(sys, fd, lowest);
+}
+
+off_t file_offset(const SystemCalls& sys, int fd) { return sys.seek(fd, 0, SEEK_CUR); }
+
+bool rewind_file(const SystemCalls& sys, int fd) { return sys.seek(fd, 0, SEEK_SET) == 0; }
 
 bool exited_successfully(const SystemCalls& sys, pid_t pid) {
     int status = 0;
@@ -151,6 +188,7 @@ bool exited_successfully(const SystemCalls& sys, pid_t pid) {
 
 void set_signal_dispositions() {
     ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGCHLD, SIG_DFL);
 }
 

@@ -1,18 +1,18 @@
 // The platform layer: the only code that knows about file descriptors, errno,
 // processes and signals. Every system call goes through SystemCalls, so that
 // tests can put faults (EINTR, short reads and writes, EIO, ENOSPC, EPIPE, a
-// pipe or a process that cannot be had...) in place of the real calls.
+// temporary file or a process that cannot be had...) in place of the real
+// calls.
 #pragma once
 
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <array>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace srclist {
@@ -28,10 +28,18 @@ struct SystemCalls {
     std::function<int(int fd, struct stat* status)> fstat;
     std::function<int(int fd)> get_status_flags;  // fcntl F_GETFL
     std::function<int(struct pollfd* fds, nfds_t count, int timeout)> poll;
-    std::function<int(std::array<int, 2>& ends)> pipe;   // pipe2, close-on-exec
     std::function<int(int fd, int lowest)> duplicate;    // fcntl F_DUPFD_CLOEXEC
+    std::function<off_t(int fd, off_t offset, int whence)> seek;  // lseek
+    // A file with no name in `directory`, open for reading and writing, close-
+    // on-exec and mode 0600 (O_TMPFILE); where the system has no such files
+    // it fails with EOPNOTSUPP.
+    std::function<int(const char* directory)> open_unnamed;
+    std::function<int(char* pattern)> make_unique_file;  // mkstemp
+    std::function<int(const char* path)> unlink;
+    std::function<const char*(const char* name)> environment;  // getenv
     // Starts the program argv[0], found on PATH, with standard input on
-    // `input` and everything else inherited; the pid, or -1 with errno set.
+    // `input`, SIGPIPE and SIGXFSZ at their defaults, no signal blocked and
+    // everything else inherited; the pid, or -1 with errno set.
     std::function<pid_t(std::span<char* const> argv, int input)> spawn;
     std::function<pid_t(pid_t pid, int* status)> wait;   // waitpid
 };
@@ -60,20 +68,29 @@ std::ptrdiff_t read_some(const SystemCalls& sys, int fd, std::span<char> buffer)
 // that takes nothing.
 bool write_all(const SystemCalls& sys, int fd, std::string_view bytes);
 
-// A pipe whose ends are close-on-exec and at `lowest` or above.
-struct PipeEnds {
-    int read_end;
-    int write_end;
-};
-std::optional<PipeEnds> open_pipe_above(const SystemCalls& sys, int lowest);
+// Where temporary files go: $TMPDIR, or /tmp when it is unset or empty.
+std::string temporary_directory(const SystemCalls& sys);
+
+// A temporary file for reading and writing in `directory`, close-on-exec and
+// at `lowest` or above, whose name is gone before it is first written: it
+// goes with its last descriptor, however the program ends. -1 when it
+// cannot be made.
+int open_temporary_file(const SystemCalls& sys, const std::string& directory, int lowest);
+
+// The descriptor's file offset, or -1.
+off_t file_offset(const SystemCalls& sys, int fd);
+
+// Moves the file offset back to the start; false when it cannot be moved.
+bool rewind_file(const SystemCalls& sys, int fd);
 
 // Waits for a child, retrying interrupted waits; true when it exited with
 // status 0.
 bool exited_successfully(const SystemCalls& sys, pid_t pid);
 
 // Sets the signal dispositions the run relies on, whatever the parent left:
-// a write to a closed pipe fails with EPIPE instead of killing us, and
-// SIGCHLD is at its default so that a child can be waited for.
+// a write to a closed pipe fails with EPIPE, and one past the file-size
+// limit with EFBIG, instead of killing us; SIGCHLD is at its default so that
+// a child can be waited for.
 void set_signal_dispositions();
 
 // Closes a descriptor when it goes out of scope.

@@ -1,6 +1,6 @@
 // The source as regions of whole reads. Each region is the unfinished read
-// carried from the region before (fewer than 159 characters, no line feed)
-// followed by the next block of the source, decoded as a text stream; so no
+// carried from the region before (fewer than 159 bytes and the 3 that decide
+// whether a UTF-8 character crosses its end, no line feed) followed by the next block of the source, decoded as a text stream; so no
 // read is ever cut by the end of a block. The input buffer holds room for
 // the carried read in front of the block and room behind it for the
 // sentinel line feed and the bytes a 64-byte load may read past it.
@@ -14,6 +14,7 @@
 #include "byte_marks.hpp"
 #include "settings.hpp"
 #include "simd.hpp"
+#include "utf8.hpp"
 
 namespace srclist {
 
@@ -23,7 +24,7 @@ using SourceReader = std::function<std::ptrdiff_t(std::span<char> buffer)>;
 
 class SourceBlocks {
 public:
-    static constexpr std::size_t carry_room = max_read - 1;
+    static constexpr std::size_t carry_room = max_read - 1 + utf8_lookahead;
     static constexpr std::size_t tail_room = mark_window;
     static constexpr std::size_t min_buffer = carry_room + 1 + tail_room;
 

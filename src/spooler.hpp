@@ -1,43 +1,55 @@
 // The system's print spooler: when no printer descriptor was given, the
-// listing goes to the default destination through `lp`, fed by a pipe.
+// listing is spooled into a temporary file and handed to `lp` whole.
 #pragma once
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
 #include "platform.hpp"
 
 namespace srclist {
 
-// One print job: `lp` running with its standard input on a pipe whose write
-// end is input(). The job is always finished, by finish() or at the latest by
-// the destructor, so `lp` is never left a zombie.
+// How the hand-over to `lp` came out.
+enum class Submission {
+    printed,      // lp took the whole listing and exited with status 0
+    not_started,  // lp could not be started
+    not_taken,    // lp failed, died or left part of the listing unread
+};
+
+// One print job. The listing is written into an unnamed temporary file, and
+// `lp` is started with that file as its standard input only by submit(),
+// once the listing is complete: a run that ends before then, by a signal or
+// a failed write, leaves no job and no file.
 class PrintJob {
 public:
-    // Starts `lp -s -t TITLE -o document-format=text/plain`, the job named
-    // after the listing; started() tells whether it could be.
+    // Makes the spool file in $TMPDIR, else /tmp; opened() tells whether it
+    // could be made. The job will be named `title`.
     PrintJob(const SystemCalls& sys, std::string_view title);
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
-    ~PrintJob() { finish(); }
+    ~PrintJob() { close_spool(); }  // a listing never submitted goes with its file
 
-    bool started() const { return pid_ > 0; }
+    bool opened() const { return spool_ >= 0; }
 
     // The descriptor that the listing is written to.
-    int input() const { return input_; }
+    int input() const { return spool_; }
 
-    // Closes the pipe, which ends the job's data, and waits for `lp`. True
-    // when it exited with status 0; false when it failed, died or was never
-    // started. Later calls give the same answer.
-    bool finish();
+    // Starts `lp -s -t TITLE -o document-format=text/plain` on the spooled
+    // listing from its start, waits for it and closes the file. Later calls
+    // give the same answer.
+    Submission submit();
 
 private:
+    Submission hand_over();
+    void close_spool();
+
     const SystemCalls* sys_;
-    int input_ = -1;
-    pid_t pid_ = -1;
-    bool finished_ = false;
-    bool succeeded_ = false;
+    std::string title_;
+    int spool_ = -1;
+    bool submitted_ = false;
+    Submission result_ = Submission::not_started;
 };
 
 }  // namespace srclist

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
 #define SRCLIST_X86 1
 #endif

@@ -21,7 +21,9 @@ struct FileNameParts {
 FileNameParts split_file_name(std::string_view argument);
 
 // NAME.EXT with a-z in capitals, cut to the title's 29 bytes. The full stop
-// is there even when the extension is empty.
-ListingTitle make_listing_title(std::string_view argument);
+// is there even when the extension is empty. In UTF-8 every other
+// well-formed character becomes its capital too, as towupper() gives it in
+// the locale, and the cut falls before a character that would not fit.
+ListingTitle make_listing_title(std::string_view argument, Charset charset = Charset::bytes);
 
 }  // namespace srclist

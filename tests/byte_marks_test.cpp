@@ -19,9 +19,9 @@ std::string padded(std::string text) {
     return text + std::string(ByteMarks::window - 1, '\0');
 }
 
-std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd) {
+std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd, bool mark_high = false) {
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_window_code(simd, mark_tabs));
+    ByteMarks marks(bytes.data(), mark_window_code(simd, mark_tabs, mark_high));
     std::vector<std::size_t> found;
     for (std::size_t from = 0;;) {
         const std::size_t at = marks.next(from);
@@ -44,6 +44,32 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
                 text += "xy";
                 EXPECT_EQ(all_marks(text, true, simd), (std::vector<std::size_t>{at, at + 3}))
                     << int{marked} << " at " << at;
+            }
+        }
+    }
+}
+
+// Every byte value at every place of a window, with each path and each set
+// of marked bytes: the plain path tests eight bytes a word, so a false mark
+// would come from a neighbour.
+TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
+    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+        for (const bool mark_tabs : {true, false}) {
+            for (const bool mark_high : {false, true}) {
+                for (std::size_t start = 0; start < ByteMarks::window; ++start) {
+                    std::string text(start, 'x');
+                    for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
+                    std::vector<std::size_t> expected;
+                    for (std::size_t at = 0; at < text.size(); ++at) {
+                        const char c = text[at];
+                        const bool high = (static_cast<unsigned char>(c) & 0x80) != 0;
+                        if (c == '\n' || c == '\0' || (mark_tabs && c == '\t') || (mark_high && high))
+                            expected.push_back(at);
+                    }
+                    expected.push_back(text.size());
+                    EXPECT_EQ(all_marks(text, mark_tabs, simd, mark_high), expected)
+                        << start << (mark_tabs ? " with tabs" : "") << (mark_high ? " and high bytes" : "");
+                }
             }
         }
     }

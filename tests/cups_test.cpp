@@ -1,11 +1,16 @@
 // The listing through the real lp to a private CUPS server: the bytes that
 // reach a raw queue, the pages that come out of a queue that converts text
-// to PDF, the job's name, and what the user sees when the spooler cannot
-// take the job. Reported as skipped, with the reason, where CUPS cannot be
+// to PDF, the job's name, what the user sees when the spooler cannot take
+// the job, and that a run stopped by a signal or a full spool folder leaves
+// no job at all. Reported as skipped, with the reason, where CUPS cannot be
 // run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,20 +59,29 @@ protected:
     std::unique_ptr<PrivateCups> cups;
 };
 
+// The whole listing, however large, arrives as one job under its title:
+// the large one is many times the program's buffer and a pipe's room.
 TEST_F(Cups, PrintsOnTheDefaultQueueExactlyWhatDescriptor4Gets) {
-    const Outcome to_file = srclist("prog.c -T8 4>prn");
-    ASSERT_EQ(to_file.status, 0);
-    ASSERT_GT(to_file.printer.size(), 1000u);
+    std::string large;
+    while (large.size() < 3'000'000) large += awkward_source();
+    scratch.write("large.c", large);
+    int id = 0;
+    for (const std::string file : {"prog.c", "large.c"}) {
+        const Outcome to_file = srclist(file + " -T8 4>prn");
+        ASSERT_EQ(to_file.status, 0) << file;
+        ASSERT_GT(to_file.printer.size(), 1000u) << file;
 
-    const Outcome spooled = srclist("prog.c -T8");
-    EXPECT_EQ(spooled.status, 0);
-    EXPECT_EQ(spooled.out, "Tabs every 8 columns\r\n");  // no "request id" line
-    EXPECT_EQ(scratch.read("err"), "");
-    ASSERT_TRUE(cups->wait_until_idle()) << cups->pending();
-    const std::optional<std::string> job = cups->job(1);
-    ASSERT_TRUE(job);
-    EXPECT_TRUE(*job == to_file.printer) << "the job differs from the listing: " << job->size()
-                                         << " bytes, not " << to_file.printer.size();
+        const Outcome spooled = srclist(file + " -T8");
+        EXPECT_EQ(spooled.status, 0) << file;
+        EXPECT_EQ(spooled.out, "Tabs every 8 columns\r\n") << file;  // no "request id" line
+        EXPECT_EQ(scratch.read("err"), "") << file;
+        ASSERT_TRUE(cups->wait_until_idle()) << cups->pending();
+        const std::optional<std::string> job = cups->job(++id);
+        ASSERT_TRUE(job) << file;
+        EXPECT_TRUE(*job == to_file.printer) << file << ": the job differs from the listing: " << job->size()
+                                             << " bytes, not " << to_file.printer.size();
+        EXPECT_EQ(cups->title(id), file == "prog.c" ? "PROG.C" : "LARGE.C");
+    }
 }
 
 // The job carries the listing's title. lp takes one that begins with a dash
@@ -123,6 +137,91 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
     EXPECT_EQ(no_destination.status, 1);
     EXPECT_EQ(no_destination.out, "Error writing to printer\r\n");
     EXPECT_NE(scratch.read("err"), "");
+}
+
+// How much of a file in `dir` the process has open, or nullopt when it has
+// none there (or no /proc tells).
+std::optional<std::uintmax_t> open_file_size(pid_t pid, const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        if (fs::read_symlink(fd.path(), error).string().starts_with(dir + "/")) return fs::file_size(fd.path(), error);
+    }
+    return std::nullopt;
+}
+
+// Stopped while it lists, srclist leaves no job: none that prints half a
+// listing, and none that stays in the queue for ever. Its source is a FIFO
+// fed by the test; once 2 MB have gone in, srclist has read most of them,
+// spooled part of the listing, and waits for more.
+TEST_F(Cups, LeavesNoJobWhenStoppedWhileItLists) {
+    const struct {
+        const char* label;
+        int signal;
+        bool to_group;  // as the terminal's keys send it, to lp's group too
+    } cases[] = {
+        {"SIGTERM to srclist alone", SIGTERM, false},
+        {"SIGINT to its process group", SIGINT, true},
+        {"SIGKILL to srclist alone", SIGKILL, false},
+    };
+    std::string part;
+    while (part.size() < 2'000'000) part += awkward_source();
+    std::filesystem::create_directory(scratch.path("spool"));
+    for (const auto& c : cases) {
+        Fifo source(scratch, "slow.c");
+        const pid_t pid = scratch.start_shell(
+            "exec " + cups->environment() + "TMPDIR=\"$PWD/spool\" \"$SRCLIST\" slow.c 2>err",
+            {.own_process_group = true});
+        source.open();
+        source.write(part);
+        const std::optional<std::uintmax_t> spooled = open_file_size(pid, scratch.path("spool"));
+        if (std::filesystem::exists("/proc/self/fd")) {
+            EXPECT_TRUE(spooled && *spooled > 0) << c.label << ": the listing is spooled as it is made";
+        }
+        ::kill(c.to_group ? -pid : pid, c.signal);
+        const Outcome outcome = scratch.finish(pid);
+        source.close();
+        EXPECT_EQ(outcome.status, 128 + c.signal) << c.label;
+        EXPECT_EQ(outcome.out, "") << c.label;
+        EXPECT_EQ(scratch.read("err"), "") << c.label;
+        EXPECT_EQ(cups->all_jobs(), "") << c.label;
+        EXPECT_TRUE(std::filesystem::is_empty(scratch.path("spool"))) << c.label << ": the spool file is gone";
+    }
+    EXPECT_FALSE(cups->job(1)) << "nothing reached the printer";
+}
+
+// A spool file that cannot grow (the file-size limit, or a full disk) is a
+// failed write, and nothing goes to the queue.
+class FullSpool : public Cups {
+protected:
+    void SetUp() override {
+        Cups::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string large;
+        while (large.size() < 1'000'000) large += awkward_source();
+        scratch.write("large.c", large);
+    }
+
+    void expect_refused(const Outcome& outcome) const {
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.out, "Max lines per page = 60\r\nError writing to printer\r\n");
+        EXPECT_EQ(scratch.read("err"), "");
+        EXPECT_EQ(cups->all_jobs(), "");
+        EXPECT_FALSE(cups->job(1));
+    }
+};
+
+TEST_F(FullSpool, PrintsNothingPastTheFileSizeLimit) {
+    expect_refused(scratch.shell("ulimit -f 64 && " + cups->environment() + "\"$SRCLIST\" large.c -L60 2>err"));
+}
+
+TEST_F(FullSpool, PrintsNothingWhenTheTemporaryFolderIsFull) {
+    if (const std::string reason = private_tmpfs_unavailable(); !reason.empty()) GTEST_SKIP() << reason;
+    // A tmpfs of 64 KiB, in a mount namespace that goes with the run.
+    std::filesystem::create_directory(scratch.path("spool"));
+    scratch.write("full.sh", "mount -t tmpfs -o size=64k tmpfs spool || exit 99\n" + cups->environment() +
+                                 "TMPDIR=\"$PWD/spool\" \"$SRCLIST\" large.c -L60 2>err\n");
+    expect_refused(scratch.shell("export SRCLIST && unshare -m sh full.sh"));
 }
 
 // A queue that converts text to PDF, as a PDF or driverless printer does:
@@ -184,8 +283,8 @@ TEST_F(ConvertingQueue, PrintsEachPageOfTheListingOnASheet) {
     }
 }
 
-// No server at all: lp alone, pointed at a socket where none listens. The
-// listing is larger than a pipe holds, and lp stops without reading it.
+// No server at all: lp alone, pointed at a socket where none listens, stops
+// without reading the listing.
 TEST(CupsClient, ReportsAServerThatCannotBeReached) {
     if (const std::string reason = lp_unavailable(); !reason.empty()) {
         if (cups_required()) FAIL() << reason;

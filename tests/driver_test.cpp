@@ -168,32 +168,58 @@ TEST_F(RunWithFaults, RefusesToListTheSourceIntoItself) {
     EXPECT_EQ(fake.read_calls, 0u);
 }
 
-// Without descriptor 4 the listing goes to lp, whose failures are reported
-// once, after the listing, and only when nothing else failed.
+// Without descriptor 4 the listing is spooled into a temporary file and
+// goes to lp only once it is complete: a failed write gives no job at all,
+// a failed read the listing as far as it was read, ended. lp's own failures
+// are reported once, after the listing, and only when nothing else failed.
 TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
-    const std::string error_writing = "Error writing to printer\r\n";
+    const std::string error_writing = confirmation + "Error writing to printer\r\n";
+    const std::string error_opening = confirmation + "Error opening printer\r\n";
+    const std::string error_reading = confirmation + "Error reading source-program file\r\n";
+    // Job::none: lp never ran. Job::part: lp read only the start of the
+    // listing. Job::ended: what was read before the fault, listed as if the
+    // source ended there.
+    enum class Job { none, part, all, ended };
     const struct {
         const char* label;
         std::function<void(FakeSystem&)> arrange;
         int status;
         std::string out;
-        bool listed;
+        Job job;
     } cases[] = {
-        {"lp takes the job", [](FakeSystem&) {}, 0, confirmation, true},
-        {"wait interrupted", [](FakeSystem& f) { f.waits = failing({{0, EINTR}}); }, 0, confirmation, true},
-        {"lp exits 1", [](FakeSystem& f) { f.lp_status = W_EXITCODE(1, 0); }, 1, confirmation + error_writing, true},
-        {"lp cannot be started", [](FakeSystem& f) { f.spawns = failing({{0, ENOENT}}); }, 1,
-         confirmation + "Error opening printer\r\n", false},
-        {"no pipe", [](FakeSystem& f) { f.pipes = failing({{0, ENFILE}}); }, 1,
-         confirmation + "Error opening printer\r\n", false},
-        {"lp stops reading", [](FakeSystem& f) {
-             f.printer_writes = failing({{2, EPIPE}});
-             f.lp_status = W_EXITCODE(1, 0);
-         }, 1, confirmation + error_writing, false},
+        {"lp takes the job", [](FakeSystem&) {}, 0, confirmation, Job::all},
+        {"no O_TMPFILE here", [](FakeSystem& f) { f.unnamed_opens = every_call(Step::fail(EOPNOTSUPP)); }, 0,
+         confirmation, Job::all},
+        {"spool writes cut short and interrupted", [](FakeSystem& f) {
+             f.printer_writes = failing({{1, EINTR}, {4, EINTR}}, Step::at_most(50000));
+         }, 0, confirmation, Job::all},
+        {"wait interrupted", [](FakeSystem& f) { f.waits = failing({{0, EINTR}}); }, 0, confirmation, Job::all},
+        {"no temporary file can be made", [](FakeSystem& f) {
+             f.unnamed_opens = failing({{0, EACCES}});
+             f.unique_files = failing({{0, EACCES}});
+         }, 1, error_opening, Job::none},
+        {"its name cannot be removed", [](FakeSystem& f) {
+             f.unnamed_opens = failing({{0, EOPNOTSUPP}});
+             f.unlinks = failing({{0, EBUSY}});
+         }, 1, error_opening, Job::none},
+        {"ENOSPC on the first spool write", [](FakeSystem& f) { f.printer_writes = failing({{0, ENOSPC}}); }, 1,
+         error_writing, Job::none},
+        {"EFBIG midway", [](FakeSystem& f) { f.printer_writes = failing({{3, EFBIG}}); }, 1, error_writing,
+         Job::none},
+        {"a spool write that takes nothing", [](FakeSystem& f) { f.printer_writes = every_call(Step::at_most(0)); },
+         1, error_writing, Job::none},
+        {"the spool cannot be rewound", [](FakeSystem& f) { f.seeks = failing({{1, EIO}}); }, 1, error_writing,
+         Job::none},
+        {"lp cannot be started", [](FakeSystem& f) { f.spawns = failing({{0, ENOENT}}); }, 1, error_opening,
+         Job::none},
+        {"lp exits 1", [](FakeSystem& f) { f.lp_status = W_EXITCODE(1, 0); }, 1, error_writing, Job::all},
+        {"lp exits 0 with part unread", [](FakeSystem& f) { f.lp_reads_at_most = 200000; }, 1, error_writing,
+         Job::part},
+        {"a failed read", [](FakeSystem& f) { f.reads = failing({{1, EIO}}); }, 1, error_reading, Job::ended},
         {"a failed read, then lp exits 1", [](FakeSystem& f) {
              f.reads = failing({{1, EIO}});
              f.lp_status = W_EXITCODE(1, 0);
-         }, 1, confirmation + "Error reading source-program file\r\n", false},
+         }, 1, error_reading, Job::ended},
     };
     for (const auto& c : cases) {
         FakeSystem fake;
@@ -201,11 +227,35 @@ TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
         c.arrange(fake);
         EXPECT_EQ(run(fake), c.status) << c.label;
         EXPECT_EQ(fake.out, c.out) << c.label;
-        if (c.listed) {
-            EXPECT_TRUE(fake.printer == full_listing()) << c.label;
+        EXPECT_EQ(fake.printer, "") << c.label;
+        switch (c.job) {
+        case Job::none:
+            EXPECT_TRUE(fake.lp_argv.empty()) << c.label;
+            EXPECT_EQ(fake.job, "") << c.label;
+            break;
+        case Job::part:
+            EXPECT_GT(fake.job.size(), 0u) << c.label;
+            EXPECT_LT(fake.job.size(), full_listing().size()) << c.label;
+            EXPECT_TRUE(full_listing().starts_with(fake.job)) << c.label;
+            break;
+        case Job::all:
+            EXPECT_TRUE(fake.job == full_listing()) << c.label << ": " << fake.job.size() << " bytes";
+            break;
+        case Job::ended:
+            EXPECT_TRUE(fake.job == ReferenceListing(source.substr(0, fake.read_offset), "PROG.C", 4, 100).list())
+                << c.label;
+            break;
         }
-        EXPECT_EQ(fake.open_fds(), 0u) << c.label;
+        EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
     }
+
+    // A temporary file that cannot be made is reported before the source is read.
+    FakeSystem no_file;
+    no_file.printer_flags = -1;
+    no_file.unnamed_opens = failing({{0, EACCES}});
+    no_file.unique_files = failing({{0, EACCES}});
+    EXPECT_EQ(run(no_file), 1);
+    EXPECT_EQ(no_file.read_calls, 0u);
 }
 
 TEST_F(RunWithFaults, WritesNothingMoreToAPrinterThatFailed) {

@@ -1,5 +1,6 @@
 // The real program on a large generated file holding every kind of source,
-// against the byte-at-a-time reading of the listing rules.
+// against the byte-at-a-time reading of the listing rules: in the C locale
+// as bytes, in C.UTF-8 as characters.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 #include "generated_corpus.hpp"
 #include "process.hpp"
 #include "reference_listing.hpp"
+#include "utf8_locale.hpp"
 
 namespace srclist::test {
 namespace {
@@ -28,14 +30,20 @@ TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
         {{"-t8", "-l-1"}, 8, -1, "Tabs every 8 columns\r\nMax lines per page = -1\r\n"},
         {{"-T70000", "-L70000"}, 4464, 4464, "Tabs every 4464 columns\r\nMax lines per page = 4464\r\n"},
     };
-    for (const auto& c : cases) {
-        std::vector<std::string> args{"mixed.src"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        const Outcome outcome = scratch.run(args);
-        EXPECT_EQ(outcome.status, 0) << c.out;
-        EXPECT_EQ(outcome.out, c.out);
-        EXPECT_TRUE(outcome.printer == ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines).list())
-            << c.out;
+    const Utf8Locale utf8_widths;  // for the reference
+    ASSERT_TRUE(utf8_widths.set());
+    for (const bool utf8 : {false, true}) {
+        const ScopedEnvironment locale("LC_ALL", utf8 ? "C.UTF-8" : "C");
+        for (const auto& c : cases) {
+            std::vector<std::string> args{"mixed.src"};
+            args.insert(args.end(), c.options.begin(), c.options.end());
+            const Outcome outcome = scratch.run(args);
+            EXPECT_EQ(outcome.status, 0) << c.out;
+            EXPECT_EQ(outcome.out, c.out);
+            EXPECT_TRUE(outcome.printer ==
+                        ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines, utf8).list())
+                << c.out << (utf8 ? " in C.UTF-8" : " in C");
+        }
     }
 }
 

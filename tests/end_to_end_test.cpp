@@ -156,6 +156,7 @@ TEST_F(EndToEnd, MessagesPrecedeTheListingOnTheSameStream) {
 // Without descriptor 4 open for writing the listing goes to lp, and here
 // there is no lp to be found.
 TEST_F(EndToEnd, NeedsAPrinterOpenForWriting) {
+    if (const std::string_view why = why_no_spawn_failure(); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::create_directory(scratch.path("empty"));
     const Outcome none = scratch.shell("PATH=\"$PWD/empty\" \"$SRCLIST\" prog.c -T8");
     EXPECT_EQ(none.status, 1);
@@ -213,23 +214,27 @@ TEST_F(EndToEnd, TurnsTabsIntoSpacesUpToTheSixteenthStop) {
 
 // A lost listing or lost messages are never reported as success.
 TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
-    const Outcome full_printer = scratch.shell("\"$SRCLIST\" prog.c -T8 4>/dev/full");
-    EXPECT_EQ(full_printer.status, 1);
-    EXPECT_EQ(full_printer.out, "Tabs every 8 columns\r\nError writing to printer\r\n");
-
     // The printer is a pipe whose reader goes away after 10 bytes.
     const Outcome broken = scratch.shell(
         "yes | head -c 3000000 >big; exec 3>&1;"
         "{ \"$SRCLIST\" big 4>&1 >&3; echo $? >status; } | head -c 10 >/dev/null; cat status");
     EXPECT_EQ(broken.out, "Error writing to printer\r\n1\n");
 
-    const Outcome full_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >/dev/full; echo $?");
-    EXPECT_EQ(full_stdout.out, "1\n");
-    EXPECT_EQ(full_stdout.printer, prog_c_listing);
-
     const Outcome closed_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >&-; echo $?");
     EXPECT_EQ(closed_stdout.out, "1\n");
     EXPECT_EQ(closed_stdout.printer, prog_c_listing);
+}
+
+// The same on a full device, and a file whose read fails at once.
+TEST_F(EndToEnd, ReportsWritesToAFullDeviceAndFailedReads) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    const Outcome full_printer = scratch.shell("\"$SRCLIST\" prog.c -T8 4>/dev/full");
+    EXPECT_EQ(full_printer.status, 1);
+    EXPECT_EQ(full_printer.out, "Tabs every 8 columns\r\nError writing to printer\r\n");
+
+    const Outcome full_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >/dev/full; echo $?");
+    EXPECT_EQ(full_stdout.out, "1\n");
+    EXPECT_EQ(full_stdout.printer, prog_c_listing);
 
     // Reading the start of a process's own memory fails with EIO.
     const Outcome unreadable = scratch.run({"/proc/self/mem"});
@@ -242,6 +247,7 @@ TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
 // printed as a line and the listing closed, as at the end of a file, and the
 // failure is reported.
 TEST_F(EndToEnd, EndsTheListingWhenASourceTerminalHangsUp) {
+    if (const std::string_view why = why_no_proc_of_program(); !why.empty()) GTEST_SKIP() << why;
     // Close-on-exec: a copy of the master in srclist would keep the terminal up.
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);

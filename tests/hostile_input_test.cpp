@@ -146,7 +146,7 @@ TEST_F(HostileInput, TakesArgumentsOf100000Bytes) {
 // An endless line of NUL bytes: the memory in use never grows, so the run goes
 // on within a small limit of address space until it is stopped.
 TEST_F(HostileInput, ListsAnEndlessSourceInFixedMemory) {
-    if (under_address_sanitizer) GTEST_SKIP() << "AddressSanitizer needs far more address space than the limit";
+    if (const std::string_view why = why_no_address_space_limit(); !why.empty()) GTEST_SKIP() << why;
     const Outcome outcome =
         scratch.shell("(ulimit -v 16384 && exec timeout 2 \"$SRCLIST\" /dev/zero 4>/dev/null); echo $?");
     EXPECT_EQ(outcome.out, "124\n");  // stopped by the timeout, not ended by a fault

@@ -121,31 +121,56 @@ TEST(SameFile, IsTheSourceFileItselfButNeverADevice) {
     EXPECT_FALSE(same_file(same_calls, printer_descriptor, 99)) << "a descriptor that fstat refuses";
 }
 
-TEST(OpenPipeAbove, MovesBothEndsUpOrGivesNoPipeAndLeaksNothing) {
+TEST(TemporaryDirectory, IsTmpdirOrElseTmp) {
+    const struct {
+        std::optional<std::string> tmpdir;
+        std::string directory;
+    } cases[] = {{std::nullopt, "/tmp"}, {"", "/tmp"}, {"/var/spool/mine", "/var/spool/mine"}};
+    for (const auto& c : cases) {
+        FakeSystem fake;
+        if (c.tmpdir) fake.environment["TMPDIR"] = *c.tmpdir;
+        EXPECT_EQ(temporary_directory(fake.calls()), c.directory) << c.tmpdir.value_or("(unset)");
+    }
+}
+
+// With no O_TMPFILE, the file is made with a name and the name removed at
+// once. Either way it ends above the given descriptor, or there is no file,
+// no descriptor and no name left.
+TEST(OpenTemporaryFile, MakesAFileWithNoNameOrLeavesNothing) {
     const struct {
         const char* label;
-        Script pipes, duplicates;
+        Script unnamed_opens, unique_files, unlinks, duplicates;
         bool opened;
+        std::size_t unique_file_calls;
     } cases[] = {
-        {"served", {}, {}, true},
-        {"no pipe", failing({{0, EMFILE}}), {}, false},
-        {"read end cannot move", {}, failing({{0, EMFILE}}), false},
-        {"write end cannot move", {}, failing({{1, EMFILE}}), false},
+        {"O_TMPFILE", {}, {}, {}, {}, true, 0},
+        {"no O_TMPFILE here", failing({{0, EOPNOTSUPP}}), {}, {}, {}, true, 1},
+        {"O_TMPFILE refused by an old kernel", failing({{0, EISDIR}}), {}, {}, {}, true, 1},
+        {"no room for another descriptor", {}, {}, {}, failing({{0, EMFILE}}), false, 0},
+        {"nothing can be made", failing({{0, EACCES}}), failing({{0, EACCES}}), {}, {}, false, 1},
+        {"the name cannot be removed", failing({{0, EOPNOTSUPP}}), {}, failing({{0, EROFS}}), {}, false, 1},
+        {"a named file cannot move up", failing({{0, EOPNOTSUPP}}), {}, {}, failing({{0, EMFILE}}), false, 1},
     };
     for (const auto& c : cases) {
         FakeSystem fake;
-        fake.pipes = c.pipes;
+        fake.unnamed_opens = c.unnamed_opens;
+        fake.unique_files = c.unique_files;
+        fake.unlinks = c.unlinks;
         fake.duplicates = c.duplicates;
         const SystemCalls sys = fake.calls();
-        const std::optional<PipeEnds> ends = open_pipe_above(sys, 5);
-        EXPECT_EQ(ends.has_value(), c.opened) << c.label;
-        if (ends) {
-            EXPECT_GE(ends->read_end, 5) << c.label;
-            EXPECT_GE(ends->write_end, 5) << c.label;
-            EXPECT_EQ(fake.open_fds(), 2u) << c.label;
+        const int fd = open_temporary_file(sys, "/scratch", 5);
+        EXPECT_EQ(fd >= 0, c.opened) << c.label;
+        if (fd >= 0) {
+            EXPECT_GE(fd, 5) << c.label;
+            EXPECT_EQ(fake.open_fds(), 1u) << c.label;
         } else {
+            EXPECT_EQ(fd, -1) << c.label;
             EXPECT_EQ(fake.open_fds(), 0u) << c.label;
         }
+        EXPECT_EQ(fake.unique_file_calls, c.unique_file_calls) << c.label;
+        // The one name that can stay is the one that could not be removed.
+        EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
+        for (const std::string& directory : fake.temporary_dirs) EXPECT_EQ(directory, "/scratch") << c.label;
     }
 }
 

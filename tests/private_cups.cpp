@@ -112,6 +112,14 @@ std::string lp_unavailable() {
     return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
 }
 
+std::string private_tmpfs_unavailable() {
+    if (find_cups_program("unshare").empty()) return "unshare is not installed (util-linux)";
+    // Mounted over /tmp in a namespace of its own, which goes with the process.
+    if (std::system("unshare -m mount -t tmpfs -o size=4k tmpfs /tmp >/dev/null 2>&1") != 0)
+        return "no private mount namespace with a tmpfs can be had here";
+    return "";
+}
+
 std::string PrivateCups::unavailable() {
     for (const char* program : {"cupsd", "lp", "lpadmin", "lpstat", "cupsdisable", "cupsreject"}) {
         if (find_cups_program(program).empty())
@@ -171,6 +179,12 @@ int PrivateCups::client(const std::string& command, std::string* output) const {
 std::string PrivateCups::pending() const {
     std::string listed;
     client("lpstat -o", &listed);
+    return listed;
+}
+
+std::string PrivateCups::all_jobs() const {
+    std::string listed;
+    client("lpstat -W all -o", &listed);
     return listed;
 }
 

@@ -21,6 +21,11 @@ std::string find_cups_program(const std::string& name);
 // Why lp cannot be run here, or empty when it can.
 std::string lp_unavailable();
 
+// Why a run cannot have a small file system of its own here (a tmpfs
+// mounted in a private mount namespace, through unshare), or empty when it
+// can.
+std::string private_tmpfs_unavailable();
+
 class PrivateCups {
 public:
     // Why no private server can be run here (CUPS not installed, not root),
@@ -63,6 +68,10 @@ public:
 
     // Jobs not yet printed, as `lpstat -o` lists them.
     std::string pending() const;
+
+    // Every job the server has had, printed, cancelled or left pending, as
+    // `lpstat -W all -o` lists them.
+    std::string all_jobs() const;
 
 private:
     void start();

@@ -13,6 +13,7 @@
 #include "listing.hpp"
 #include "reference_listing.hpp"
 #include "title.hpp"
+#include "utf8_locale.hpp"
 
 namespace srclist {
 namespace {
@@ -28,7 +29,14 @@ const Settings settings_to_try[] = {
 using test::listed;
 
 std::string reference(const std::string& source, Settings settings) {
-    return ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines).list();
+    return ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines,
+                            settings.charset == Charset::utf8)
+        .list();
+}
+
+Settings in_utf8(Settings settings) {
+    settings.charset = Charset::utf8;
+    return settings;
 }
 
 TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
@@ -193,6 +201,59 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
                 ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
             }
         }
+    }
+}
+
+// UTF-8 text, and every kind of sequence whole, cut short or ill-formed,
+// read as characters; and the same sources read as bytes give the listing
+// of bytes (the test above has them too).
+TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    for (const corpus::KindName& kind : corpus::kind_names) {
+        const std::string source = test::generated(kind.kind, 256 * 1024, 3);
+        for (const Settings bytes : {Settings{4, 55}, Settings{0, 55}, Settings{8, 1}, Settings{-3, -1},
+                                     Settings{3000, 55}, Settings{2, 32767}}) {
+            const Settings settings = in_utf8(bytes);
+            const std::string expected = reference(source, settings);
+            const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << name;
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected) << name << " small buffers";
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected) << name << " short blocks";
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
+                << name << " plain C++";
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
+        }
+    }
+}
+
+// A character of every length, whole and cut short, ending at every byte
+// around the 159th and the end of a block, after a tab and before one,
+// with a NUL before it or not.
+TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const std::string pieces[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCC\x81", "\xE1\x80",
+                                  "\xF0\x9F\x98", "\xED\xA0\x80", "\xC0\xAF", "\x80\x80", "\xF4\x90\x80\x80"};
+    std::string source;
+    for (const std::string& piece : pieces) {
+        for (std::size_t before = 150; before <= 160; ++before) {
+            for (const std::string& after : {std::string("A\n"), std::string("\tz\n"), std::string("\n"),
+                                             std::string(200, 'b') + "\n", piece + piece + "\n"}) {
+                source.append(before, 'a').append(piece).append(after);
+                source.append(1, '\t').append(before - 1, 'c').append(piece).append(after);
+                source.append(before - 3, 'd').append(1, '\0').append("e").append(piece).append(after);
+            }
+        }
+    }
+    for (const Settings bytes : {Settings{4, 55}, Settings{0, 7}}) {
+        const Settings settings = in_utf8(bytes);
+        const std::string expected = reference(source, settings);
+        for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
+            EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected) << "blocks of " << block;
+        }
+        EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }
 }
 

@@ -16,9 +16,14 @@ int main() {
         {"Cups.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
         {"CupsClient.*", lp_unavailable()},
-        {"HostileInput.ListsAnEndlessSourceInFixedMemory",
-         under_address_sanitizer ? "AddressSanitizer needs far more address space than the limit" : ""},
-        {"StartConditions.ListsOnASmallStack", under_address_sanitizer ? "AddressSanitizer needs a far larger stack" : ""},
+        {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
+        {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
+        {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
+        {"EndToEnd.NeedsAPrinterOpenForWriting", std::string(why_no_spawn_failure())},
+        {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
+        {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
+         "Spooler.ReportsAFailedReadOnce",
+         std::string(why_no_linux_files())},
     };
     for (const auto& group : groups) {
         if (!group.reason.empty()) std::printf("%s: %s\n", group.tests, group.reason.c_str());

@@ -1,6 +1,7 @@
 // The listing through lp when descriptor 4 is not given, with stand-ins for
-// lp on PATH: what lp is given, what it receives, and how its failures and
-// early exits are reported.
+// lp on PATH: what lp is given, what it receives and from where, and how
+// its failures and early exits, and a spool file that cannot be had or
+// written, are reported.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -22,8 +23,7 @@ protected:
         for (int i = 1; i <= 60; ++i) source += "\tline " + std::to_string(i) + "\n";
         scratch.write("prog.c", source);
         std::filesystem::create_directory(scratch.path("bin"));
-        // 3 MB of listing: far more than a pipe holds, so an lp that stops
-        // reading leaves srclist with a write that cannot complete.
+        // 3 MB of listing: many times what the program's buffer holds.
         scratch.write("big.c", std::string(1'500'000, '\n'));
     }
 
@@ -39,6 +39,11 @@ protected:
         return scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" " + args + " 2>err");
     }
 
+    // A shell script run so, for what srclist() does not cover.
+    Outcome script(const std::string& body) const {
+        return scratch.shell("PATH=\"$PWD/bin:$PATH\" && { " + body + "; } 2>err");
+    }
+
     Scratch scratch;
 };
 
@@ -49,9 +54,9 @@ std::string prog_c_listing() {
            page("PROG.C", 2, {lines.begin() + 55, lines.end()}) + "\f";
 }
 
-// Another descriptor of the job's pipe in lp would keep it from ever
-// seeing the end of the data: such an lp notes it and fails at once.
-constexpr const char* refuse_leaked_pipe =
+// lp should have the spool file on its standard input alone: such an lp
+// notes any other descriptor of it and fails.
+constexpr const char* refuse_leaked_spool =
     "for f in /proc/$$/fd/*; do\n"
     "  [ \"$f\" != /proc/$$/fd/0 ] && [ \"$(readlink \"$f\")\" = \"$(readlink /proc/$$/fd/0)\" ] &&\n"
     "    echo \"$f\" >>leaked\n"
@@ -59,10 +64,11 @@ constexpr const char* refuse_leaked_pipe =
     "[ -s leaked ] && exit 1\n";
 
 TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
-            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" + refuse_leaked_pipe +
+            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" + refuse_leaked_spool +
             "cat >job.part && sleep 0.2 && mv job.part job");
     const Outcome spooled = srclist("prog.c -T8 <&-");  // standard input plays no part
     EXPECT_EQ(spooled.status, 0);
@@ -70,9 +76,10 @@ TEST_F(Spooler, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(scratch.read("err"), "");
     EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
     EXPECT_EQ(scratch.read("leaked"), "");
-    // srclist ignores SIGPIPE; lp gets it back.
+    // srclist ignores SIGPIPE and SIGXFSZ; lp gets them back.
     const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
     EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
     const std::string job = scratch.read("job");
     EXPECT_EQ(job, prog_c_listing());
     EXPECT_EQ(job, scratch.run({"prog.c", "-T8"}).printer);
@@ -101,6 +108,19 @@ TEST_F(Spooler, NamesTheJobAfterTheListingTitle) {
     }
 }
 
+// In a UTF-8 locale the job's name is the title with its capitals too.
+TEST_F(Spooler, NamesTheJobAfterTheTitleOfTheLocale) {
+    fake_lp("printf '%s|' \"$@\" >args; cat >/dev/null");
+    scratch.write("caf\xC3\xA9.c", "int x;\n");
+    for (const bool utf8 : {true, false}) {
+        const ScopedEnvironment locale("LC_ALL", utf8 ? "C.UTF-8" : "C");
+        const Outcome outcome = srclist("caf\xC3\xA9.c");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(scratch.read("args"), std::string("-s|-t|CAF") + (utf8 ? "\xC3\x89" : "\xC3\xA9") +
+                                            ".C|-o|document-format=text/plain|");
+    }
+}
+
 TEST_F(Spooler, StartsNoLpWhenDescriptor4IsGiven) {
     fake_lp("touch started; cat >job");
     const Outcome given = srclist("prog.c -T8 4>prn");
@@ -124,24 +144,21 @@ TEST_F(Spooler, KeepsMessagesOutOfTheJob) {
 }
 
 TEST_F(Spooler, ReportsAnLpThatFailsOrStopsReading) {
-    // A listing that fits in the pipe shows only lp's status; a listing that
-    // does not also shows that srclist neither hangs nor misses the broken
-    // pipe when lp stops reading early.
+    // lp reads the spool file through our file offset: one that stops short
+    // and still exits 0 has not taken the whole listing.
     const struct {
         std::string what, body, err;
-        bool status_tells;
     } cases[] = {
         {"refuses at once", "echo 'lp: Error - No default destination.' >&2; exit 1",
-         "lp: Error - No default destination.\n", true},
-        {"fails after reading", "cat >/dev/null; exit 2", "", true},
-        {"is killed", "cat >/dev/null; kill -KILL $$", "", true},
-        {"stops reading but succeeds", "exec <&-; exit 0", "", false},
-        {"stops reading and goes on", "exec <&-; sleep 0.2", "", false},
+         "lp: Error - No default destination.\n"},
+        {"fails after reading", "cat >/dev/null; exit 2", ""},
+        {"is killed", "cat >/dev/null; kill -KILL $$", ""},
+        {"stops reading but succeeds", "exec <&-; exit 0", ""},
+        {"reads a part and succeeds", "dd bs=100 count=1 of=/dev/null 2>/dev/null; exit 0", ""},
     };
     for (const auto& c : cases) {
         fake_lp(c.body);
         for (const std::string file : {"prog.c", "big.c"}) {
-            if (!c.status_tells && file == "prog.c") continue;
             const Outcome outcome = srclist(file);
             EXPECT_EQ(outcome.status, 1) << c.what << ", " << file;
             EXPECT_EQ(outcome.out, "Error writing to printer\r\n") << c.what << ", " << file;
@@ -150,10 +167,48 @@ TEST_F(Spooler, ReportsAnLpThatFailsOrStopsReading) {
     }
 }
 
+// The spool file goes in $TMPDIR, else /tmp, and has no name there: lp
+// finds none, and nothing is left once the job is done.
+TEST_F(Spooler, SpoolsIntoAFileWithNoNameInTmpdir) {
+    fake_lp("readlink /proc/$$/fd/0 >stdin; ls -A \"${TMPDIR:-/tmp}\" >names; cat >job");
+    std::filesystem::create_directory(scratch.path("spool"));
+    const struct {
+        std::string tmpdir, folder;
+    } cases[] = {{"TMPDIR=\"$PWD/spool\"", scratch.path("spool")}, {"TMPDIR=", "/tmp"}};
+    for (const auto& c : cases) {
+        const Outcome outcome = script(c.tmpdir + " \"$SRCLIST\" prog.c -T8");
+        EXPECT_EQ(outcome.status, 0) << c.tmpdir;
+        EXPECT_EQ(scratch.read("job"), prog_c_listing()) << c.tmpdir;
+        const std::string input = scratch.read("stdin");
+        EXPECT_TRUE(input.starts_with(c.folder + "/")) << input;
+        EXPECT_TRUE(input.ends_with(" (deleted)\n")) << input;
+        if (c.folder != "/tmp") {
+            EXPECT_EQ(scratch.read("names"), "") << "no name in the spool folder while lp runs";
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("spool")));
+}
+
+// A spool file that cannot be made is reported before any of the source is
+// read: what srclist leaves of a pipe, `cat` prints after it. One that
+// cannot be written to its end starts no lp.
+TEST_F(Spooler, ReportsASpoolFileThatCannotBeHadOrWritten) {
+    fake_lp("touch started; cat >job");
+    const Outcome no_folder = script("printf 'alpha\\nbeta\\n' | { TMPDIR=\"$PWD/none\" \"$SRCLIST\" /dev/stdin -L9; "
+                                      "echo \"status $?\"; cat; }");
+    EXPECT_EQ(no_folder.out, "Max lines per page = 9\r\nError opening printer\r\nstatus 1\nalpha\nbeta\n");
+
+    const Outcome limited = script("ulimit -f 64 && \"$SRCLIST\" big.c -L9");  // 32 KiB
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.out, "Max lines per page = 9\r\nError writing to printer\r\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("started")));
+}
+
 // A failed read is the one failure reported, whatever lp then makes of the
 // job; what was listed before it, ended as at the end of the file, still
 // goes to lp.
 TEST_F(Spooler, ReportsAFailedReadOnce) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     for (const std::string body : {"cat >job", "cat >job; exit 1"}) {
         fake_lp(body);
         const Outcome outcome = srclist("/proc/self/mem");

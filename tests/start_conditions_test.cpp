@@ -1,8 +1,8 @@
 // The real program under the conditions its parent may leave it in: SIGCHLD
-// ignored, a small stack, and a descriptor 4 that is the very file to list.
+// ignored, a small stack, a file-size limit, and a descriptor 4 that is the
+// very file to list.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -34,7 +34,7 @@ TEST_F(StartConditions, WaitsForLpWhenTheParentIgnoresSigchld) {
 }
 
 TEST_F(StartConditions, ListsOnASmallStack) {
-    if (under_address_sanitizer) GTEST_SKIP() << "AddressSanitizer needs a far larger stack";
+    if (const std::string_view why = why_no_small_stack(); !why.empty()) GTEST_SKIP() << why;
     const Outcome listed = scratch.shell("ulimit -s 96 && \"$SRCLIST\" prog.c -T8 4>prn");
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "Tabs every 8 columns\r\n");
@@ -73,13 +73,25 @@ TEST_F(StartConditions, RefusesToListAFileIntoItself) {
     EXPECT_EQ(device.out, "0\n");
 }
 
-// The tests' own guard: a run that writes past its cap is stopped, so that a
-// listing that never ends cannot fill the disk.
-TEST_F(StartConditions, RunsInTestsAreCappedInWhatTheyWrite) {
+// Over a file-size limit a write fails with EFBIG instead of killing the
+// process with SIGXFSZ: the failure is reported like any other, and what
+// came before it is on the printer. The tests' own cap on what a run may
+// write stops a runaway listing the same way.
+TEST_F(StartConditions, ReportsAWritePastTheFileSizeLimit) {
     scratch.write("big.c", std::string(100000, '\n'));
-    const Outcome outcome = scratch.run({"big.c"}, true, std::nullopt, {.max_file_size = 4096});
-    EXPECT_EQ(outcome.status, 128 + SIGXFSZ);
-    EXPECT_LE(outcome.printer.size(), 4096u);
+    const std::string full = scratch.run({"big.c"}).printer;
+    ASSERT_GT(full.size(), 8192u);
+
+    const Outcome capped = scratch.run({"big.c"}, true, std::nullopt, {.max_file_size = 4096});
+    const Outcome limited = scratch.shell("ulimit -f 8 && \"$SRCLIST\" big.c -L9 4>prn");  // 8 blocks of 512 bytes
+    for (const Outcome* outcome : {&capped, &limited}) {
+        EXPECT_EQ(outcome->status, 1);
+        EXPECT_TRUE(outcome->out.ends_with("Error writing to printer\r\n")) << outcome->out;
+        EXPECT_EQ(outcome->printer.size(), 4096u);
+    }
+    EXPECT_EQ(capped.out, "Error writing to printer\r\n");
+    EXPECT_TRUE(capped.printer == full.substr(0, 4096));
+    EXPECT_EQ(limited.out, "Max lines per page = 9\r\nError writing to printer\r\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "title.hpp"
+#include "utf8_locale.hpp"
 
 namespace srclist {
 namespace {
@@ -87,6 +88,39 @@ TEST(MakeListingTitle, NeverExceedsItsRoomForAnyLength) {
         const std::string title = length < 29 ? std::string(length, 'A') + "." : std::string(29, 'A');
         EXPECT_EQ(make_listing_title(argument).text(), title) << length;
     }
+}
+
+// In UTF-8 every well-formed character takes its capital from towupper();
+// a-z alone stays the rule for ASCII, and a byte that is not part of a
+// character stays as it is.
+TEST(MakeListingTitle, InUtf8CapitalisesEveryCharacter) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const struct {
+        std::string argument, title;
+    } cases[] = {
+        {"caf\xC3\xA9.c", "CAF\xC3\x89.C"},
+        {"\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB.c", "\xD0\xA4\xD0\x90\xD0\x99\xD0\x9B.C"},  // файл
+        {"\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82.c", "\xCE\x9B\xCE\x8C\xCE\x93\xCE\x9F\xCE\xA3.C"},  // λόγος
+        {"stra\xC3\x9F" "e.txt", "STRA\xC3\x9F" "E.TXT"},  // ß has no capital of its own
+        {"\xE4\xB8\xAD\xE6\x96\x87.c", "\xE4\xB8\xAD\xE6\x96\x87.C"},  // 中文
+        {"\xC9\x90.c", "\xE2\xB1\xAF.C"},  // a capital longer than its letter
+        {"\xC4\xB1.c", "I.C"},                 // and one shorter
+        {"\xE9t\xE9.c", "\xE9T\xE9.C"},        // Latin-1: bytes, not characters
+        {"ab\xC3.c\xE2\x82", "AB\xC3.C\xE2\x82"},
+        {"\xED\xA0\x80x.c", "\xED\xA0\x80X.C"},  // a surrogate is not a character
+        {"fix.c", "FIX.C"},
+        // Capitals first, then the cut at 29 bytes before a character that would not fit.
+        {std::string(28, 'a') + "\xC3\xA9.c", std::string(28, 'A')},
+        {std::string(27, 'a') + "\xC3\xA9.c", std::string(27, 'A') + "\xC3\x89"},
+        {std::string(26, 'a') + "\xE4\xB8\xAD.c", std::string(26, 'A') + "\xE4\xB8\xAD"},
+        {std::string(27, 'a') + "\xC9\x90.c", std::string(27, 'A')},
+        {std::string(28, 'a') + "\xC4\xB1.c", std::string(28, 'A') + "I"},
+        {std::string(28, 'a') + "\xC3", std::string(28, 'A') + "\xC3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(make_listing_title(c.argument, Charset::utf8).text(), c.title) << c.argument;
+    EXPECT_EQ(make_listing_title("caf\xC3\xA9.c", Charset::bytes).text(), "CAF\xC3\xA9.C");
 }
 
 }  // namespace

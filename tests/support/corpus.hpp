@@ -1,7 +1,8 @@
 // Deterministic test and benchmark sources: the same kind, seed and size
 // always give the same bytes. Each kind stresses another part of the
 // listing: copying plain runs, dropping carriage returns, splitting long
-// lines into reads, expanding tabs, and the per-line work of tiny lines.
+// lines into reads, expanding tabs, the per-line work of tiny lines, UTF-8
+// text before tabs, and every kind of UTF-8 sequence, whole or not.
 // The bytes are made a block at a time, so any size takes the same memory.
 #pragma once
 
@@ -15,20 +16,22 @@
 
 namespace srclist::corpus {
 
-enum class Kind { c_source, c_source_crlf, long_lines, dense_tabs, tiny_lines, random_bytes };
+enum class Kind { c_source, c_source_crlf, long_lines, dense_tabs, tiny_lines, utf8_source, random_bytes, utf8_mixed };
 
 struct KindName {
     Kind kind;
     std::string_view name;
 };
 
-inline constexpr std::array<KindName, 6> kind_names{{
+inline constexpr std::array<KindName, 8> kind_names{{
     {Kind::c_source, "c"},
     {Kind::c_source_crlf, "crlf"},
     {Kind::long_lines, "long"},
     {Kind::dense_tabs, "tabs"},
     {Kind::tiny_lines, "tiny"},
+    {Kind::utf8_source, "utf8"},
     {Kind::random_bytes, "random"},
+    {Kind::utf8_mixed, "utf8-mixed"},
 }};
 
 inline std::optional<Kind> kind_named(std::string_view name) {
@@ -81,6 +84,56 @@ private:
 
     char code_char() { return code_chars[random_.below(code_chars.size())]; }
 
+    // Words of comments and strings: accented Latin, Cyrillic, Greek, CJK
+    // (two columns a character), and ASCII, with a combining accent here
+    // and there.
+    static constexpr std::array<std::string_view, 24> words = {
+        "café", "Grüße", "naïve", "señor", "façade", "déjà", "über", "Ångström",
+        "привет", "строка", "комментарий", "файл", "λόγος", "κόσμε", "αλφα", "ωμέγα",
+        "中文", "注释", "日本語", "字符串", "e\xCC\x81", "value", "the", "count",
+    };
+
+    std::string_view word() { return words[random_.below(words.size())]; }
+
+    // Pieces of UTF-8 for the tests: well-formed sequences of every length
+    // at the edges of their ranges and anywhere in them, and the ill-formed:
+    // overlong forms, surrogates, values past U+10FFFF, bytes that never
+    // begin a sequence, stray continuations, sequences cut short.
+    static constexpr std::array<std::string_view, 28> pieces = {
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
+        "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xCC\x81", "\xE4\xB8\xAD", "\xE2\x80\x8B", "\xC2\x85",
+        "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80", "\xBF", "\xE1\x80", "\xF0\x90\x80",
+        "\xC3", "\xE1", "\xF1\x80",
+    };
+
+    // Any scalar value, in UTF-8.
+    std::size_t any_character(char* out) {
+        std::uint32_t code = static_cast<std::uint32_t>(random_.below(0x110000));
+        if (code >= 0xD800 && code <= 0xDFFF) code -= 0x800;
+        const auto put = [out](std::size_t i, std::uint32_t bits) { out[i] = static_cast<char>(bits); };
+        if (code < 0x80) {
+            put(0, code == 0x1A ? 0x1B : code);
+            return 1;
+        }
+        if (code < 0x800) {
+            put(0, 0xC0 | code >> 6);
+            put(1, 0x80 | (code & 0x3F));
+            return 2;
+        }
+        if (code < 0x10000) {
+            put(0, 0xE0 | code >> 12);
+            put(1, 0x80 | (code >> 6 & 0x3F));
+            put(2, 0x80 | (code & 0x3F));
+            return 3;
+        }
+        put(0, 0xF0 | code >> 18);
+        put(1, 0x80 | (code >> 12 & 0x3F));
+        put(2, 0x80 | (code >> 6 & 0x3F));
+        put(3, 0x80 | (code & 0x3F));
+        return 4;
+    }
+
     // Writes one line at `out` and returns its length.
     std::size_t line(std::span<char> out) {
         std::size_t n = 0;
@@ -126,6 +179,55 @@ private:
             if (random_.below(2) != 0) put(code_char());
             put('\n');
             break;
+        case Kind::utf8_source: {
+            // C-like source whose strings and comments are UTF-8 text, with
+            // comments aligned by tabs after the strings.
+            const std::size_t indent = random_.below(4);
+            for (std::size_t i = 0; i < indent; ++i) put('\t');
+            const auto text = [&](std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (i > 0) put(' ');
+                    for (const char c : word()) put(c);
+                }
+            };
+            switch (random_.below(6)) {
+            case 0:  // a comment alone
+                put('/'), put('/'), put(' '), text(1 + random_.below(8));
+                break;
+            case 1:  // code, a string, and a comment after tabs
+                for (std::size_t i = random_.below(20); i > 0; --i) put(code_char());
+                put('"'), text(1 + random_.below(3)), put('"'), put(';');
+                for (std::size_t i = 1 + random_.below(2); i > 0; --i) put('\t');
+                put('/'), put('/'), put(' '), text(1 + random_.below(4));
+                break;
+            default:  // plain code
+                for (std::size_t i = random_.below(50); i > 0; --i) put(code_char());
+                put(';');
+                break;
+            }
+            put('\n');
+            break;
+        }
+        case Kind::utf8_mixed: {
+            // Pieces of UTF-8 of every kind among ASCII, tabs, NULs and
+            // carriage returns, on lines short and long.
+            static constexpr char special[] = {'\0', '\t', '\t', '\r', 'a', ' '};
+            const std::size_t length = random_.below(3) == 0 ? random_.below(150) : random_.below(30);
+            for (std::size_t i = 0; i < length; ++i) {
+                const std::size_t pick = random_.below(16);
+                if (pick < 3) {
+                    for (const char c : pieces[random_.below(pieces.size())]) put(c);
+                } else if (pick < 9) {
+                    n += any_character(out.data() + n);
+                } else if (pick < 11) {
+                    put(special[random_.below(std::size(special))]);
+                } else {
+                    for (const char c : word()) put(c);
+                }
+            }
+            put('\n');
+            break;
+        }
         case Kind::random_bytes: {
             // Any byte but Ctrl-Z, which would end the data, with the ones
             // the listing treats specially made common, and lines long and

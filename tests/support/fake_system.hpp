@@ -1,12 +1,13 @@
 // An in-memory system for driving the program without a kernel: one source
-// file, standard output and the printer as captured strings, a print spooler
-// whose `lp` is a script, and scripts that decide, call by call, whether a
-// call is served, cut short or fails with an errno. Used by the fault tests
-// and the fuzz targets.
+// file, standard output and the printer as captured strings, one temporary
+// file, a print spooler whose `lp` reads that file, and scripts that decide,
+// call by call, whether a call is served, cut short or fails with an errno.
+// Used by the fault tests and the fuzz targets.
 #pragma once
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +16,9 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -61,16 +64,27 @@ struct FakeSystem {
     int printer_flags = O_WRONLY;  // what F_GETFL says of descriptor 4; -1 when it is not open
     bool printer_is_source = false;  // descriptor 4 is the source file itself
 
-    Script opens, reads, printer_writes, out_writes, polls, pipes, duplicates, spawns, waits;
-    int lp_status = W_EXITCODE(0, 0);  // what waiting for lp gives, in waitpid's form
+    std::map<std::string, std::string> environment;  // the variables that are set
 
-    // What happened. The listing's bytes are in `printer`, whether they went
-    // to descriptor 4 or into lp's pipe.
-    std::string out, printer;
+    // printer_writes serves the writes of the listing, to descriptor 4 or
+    // to the temporary file; unnamed_opens the opens with O_TMPFILE and
+    // unique_files mkstemp.
+    Script opens, reads, printer_writes, out_writes, polls, duplicates, spawns, waits;
+    Script unnamed_opens, unique_files, unlinks, seeks;
+    int lp_status = W_EXITCODE(0, 0);  // what waiting for lp gives, in waitpid's form
+    // lp reads its standard input from its offset, as far as this, as it starts.
+    std::size_t lp_reads_at_most = std::numeric_limits<std::size_t>::max();
+
+    // What happened: the bytes written to descriptor 4, to the temporary
+    // file, and read by lp.
+    std::string out, printer, spool, job;
     std::vector<std::string> lp_argv;
-    std::size_t read_offset = 0;
+    std::vector<std::string> temporary_dirs;  // where temporary files were asked for, in order
+    std::set<std::string> named_files;        // made by mkstemp and not yet unlinked
+    std::size_t read_offset = 0, spool_offset = 0;
     std::size_t read_calls = 0, printer_calls = 0, out_calls = 0, poll_calls = 0, open_calls = 0;
-    std::size_t pipe_calls = 0, duplicate_calls = 0, spawn_calls = 0, wait_calls = 0;
+    std::size_t duplicate_calls = 0, spawn_calls = 0, wait_calls = 0;
+    std::size_t unnamed_open_calls = 0, unique_file_calls = 0, unlink_calls = 0, seek_calls = 0;
     short last_poll_events = 0;
     bool lp_waited_for = false;
 
@@ -96,16 +110,26 @@ struct FakeSystem {
                 fds[0].revents = fds[0].events;
                 return 1;
             },
-            .pipe = [this](std::array<int, 2>& ends) {
-                if (const int error = step(pipes, pipe_calls).error) return fail(error);
-                ends = {take(Role::job_read), take(Role::job_write)};
-                return 0;
-            },
             .duplicate = [this](int fd, int lowest) {
                 if (const int error = step(duplicates, duplicate_calls).error) return fail(error);
                 if (!fds_.contains(fd)) return fail(EBADF);
                 const int copy = take(fds_[fd]);
                 return copy >= lowest ? copy : fail(EINVAL);
+            },
+            .seek = [this](int fd, off_t offset, int whence) { return seek(fd, offset, whence); },
+            .open_unnamed = [this](const char* directory) {
+                temporary_dirs.emplace_back(directory);
+                if (const int error = step(unnamed_opens, unnamed_open_calls).error) return fail(error);
+                return take(Role::spool);
+            },
+            .make_unique_file = [this](char* pattern) { return make_unique_file(pattern); },
+            .unlink = [this](const char* path) {
+                if (const int error = step(unlinks, unlink_calls).error) return fail(error);
+                return named_files.erase(path) == 1 ? 0 : fail(ENOENT);
+            },
+            .environment = [this](const char* name) -> const char* {
+                const auto found = environment.find(name);
+                return found == environment.end() ? nullptr : found->second.c_str();
             },
             .spawn = [this](std::span<char* const> argv, int input) { return spawn(argv, input); },
             .wait = [this](pid_t pid, int* status) {
@@ -119,7 +143,7 @@ struct FakeSystem {
     }
 
 private:
-    enum class Role { source, job_read, job_write };
+    enum class Role { source, spool };
 
     static int fail(int error) {
         errno = error;
@@ -158,14 +182,41 @@ private:
         return 0;
     }
 
+    bool is_spool(int fd) const { return fds_.contains(fd) && fds_.at(fd) == Role::spool; }
+
+    int make_unique_file(char* pattern) {
+        const std::string_view name(pattern);
+        if (!name.ends_with("XXXXXX")) return fail(EINVAL);
+        temporary_dirs.emplace_back(name.substr(0, name.rfind('/')));
+        if (const int error = step(unique_files, unique_file_calls).error) return fail(error);
+        std::memcpy(pattern + name.size() - 6, "a1B2c3", 6);
+        named_files.insert(pattern);
+        return take(Role::spool);
+    }
+
+    off_t seek(int fd, off_t offset, int whence) {
+        if (const int error = step(seeks, seek_calls).error) return fail(error);
+        if (!is_spool(fd)) return fail(fd == standard_output || fd == printer_descriptor ? ESPIPE : EBADF);
+        const off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(spool_offset)
+                                                                         : static_cast<off_t>(spool.size());
+        if (base + offset < 0) return fail(EINVAL);
+        spool_offset = static_cast<std::size_t>(base + offset);
+        return static_cast<off_t>(spool_offset);
+    }
+
+    // lp as it starts: it reads its standard input from the offset there.
     pid_t spawn(std::span<char* const> argv, int input) {
         if (const int error = step(spawns, spawn_calls).error) return fail(error);
-        if (!fds_.contains(input) || fds_[input] != Role::job_read) return fail(EBADF);
+        if (!is_spool(input)) return fail(EBADF);
         lp_argv.clear();
         for (const char* word : argv) {
             if (word == nullptr) break;
             lp_argv.emplace_back(word);
         }
+        const std::size_t from = std::min(spool_offset, spool.size());
+        const std::size_t n = std::min(spool.size() - from, lp_reads_at_most);
+        job.append(spool, from, n);
+        spool_offset = from + n;
         return lp_pid;
     }
 
@@ -180,12 +231,20 @@ private:
     }
 
     ssize_t write(int fd, const void* buffer, std::size_t size) {
-        const bool to_printer = fd == printer_descriptor || (fds_.contains(fd) && fds_[fd] == Role::job_write);
+        const bool to_spool = is_spool(fd);
+        const bool to_printer = fd == printer_descriptor || to_spool;
         if (!to_printer && fd != standard_output) return fail(EBADF);
         const Step s = to_printer ? step(printer_writes, printer_calls) : step(out_writes, out_calls);
         if (s.error != 0) return fail(s.error);
         const std::size_t n = std::min(size, s.limit);
-        (to_printer ? printer : out).append(static_cast<const char*>(buffer), n);
+        const auto* bytes = static_cast<const char*>(buffer);
+        if (to_spool) {
+            spool.resize(std::max(spool.size(), spool_offset));  // a write past the end leaves a hole
+            spool.replace(spool_offset, n, bytes, n);
+            spool_offset += n;
+        } else {
+            (to_printer ? printer : out).append(bytes, n);
+        }
         return static_cast<ssize_t>(n);
     }
 

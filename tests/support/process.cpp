@@ -3,8 +3,11 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,8 +75,13 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid > 0) return pid;
-    // The run ends with the test, even when the test is killed.
+    // The run ends with the test, even when the test is killed (Linux only;
+    // elsewhere a killed test's run goes on to its end or its file limit).
+#if defined(__linux__)
     if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+#else
+    static_cast<void>(parent);
+#endif
     if (setrlimit(RLIMIT_FSIZE, &file_size) != 0 || chdir(dir_.c_str()) != 0) _exit(126);
     for (const Redirect& r : redirects) {
         if (r.path.empty()) {
@@ -85,8 +93,30 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
         if (fd != r.fd) close(fd);
     }
     if (limits.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
+    if (limits.own_process_group) {
+        if (setpgid(0, 0) != 0) _exit(126);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+    }
     execv(words[0], words.data());
     _exit(127);
+}
+
+ScopedEnvironment::ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) before_ = before;
+    if (value) {
+        ::setenv(name, value, 1);
+    } else {
+        ::unsetenv(name);
+    }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (before_) {
+        ::setenv(name_, before_->c_str(), 1);
+    } else {
+        ::unsetenv(name_);
+    }
 }
 
 Outcome Scratch::run(const std::vector<std::string>& args, bool printer,
@@ -113,6 +143,10 @@ pid_t Scratch::start(const std::vector<std::string>& args, bool printer, const L
 }
 
 Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
+    return finish(start_shell(script, limits));
+}
+
+pid_t Scratch::start_shell(const std::string& script, const Limits& limits) const {
     std::filesystem::remove(path("prn"));
     const std::string command = "SRCLIST='" SRCLIST_PATH "' && " + script;
     const std::vector<Redirect> redirects{
@@ -120,7 +154,7 @@ Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
         {1, path("out"), O_WRONLY | O_CREAT | O_TRUNC},
         {4, "", 0},
     };
-    return finish(spawn({"/bin/sh", "-c", command}, redirects, limits));
+    return spawn({"/bin/sh", "-c", command}, redirects, limits);
 }
 
 Outcome Scratch::finish(pid_t pid) const {
@@ -129,6 +163,41 @@ Outcome Scratch::finish(pid_t pid) const {
     outcome.out = read("out");
     outcome.printer = read("prn");
     return outcome;
+}
+
+Fifo::Fifo(const Scratch& scratch, const std::string& name) : path_(scratch.path(name)) {
+    if (mkfifo(path_.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed");
+}
+
+Fifo::~Fifo() {
+    close();
+    ::unlink(path_.c_str());
+}
+
+void Fifo::open() {
+    while ((fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC)) < 0) {
+        if (errno != EINTR) throw std::runtime_error("cannot open the FIFO");
+    }
+}
+
+void Fifo::write(const std::string& bytes) const {
+    struct sigaction ignore{}, before{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &before);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+    }
+    sigaction(SIGPIPE, &before, nullptr);
+    if (done < bytes.size()) throw std::runtime_error("the FIFO's reader has gone");
+}
+
+void Fifo::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace srclist::test

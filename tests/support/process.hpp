@@ -1,8 +1,8 @@
 // Runs the built srclist as a real process in a scratch directory, with the
 // printer (descriptor 4) and standard output on files, and collects every
 // byte of both and the exit status. What a run may write is capped, so that a
-// fault that makes the listing endless cannot fill the disk, and a run never
-// outlives the test that started it.
+// fault that makes the listing endless cannot fill the disk, and on Linux a
+// run never outlives the test that started it.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace srclist::test {
@@ -24,6 +25,49 @@ inline constexpr bool under_address_sanitizer = __has_feature(address_sanitizer)
 inline constexpr bool under_address_sanitizer = false;
 #endif
 
+// Whether this build is for another processor, its tests and the program
+// run under user-mode emulation (qemu): there the emulator is the process
+// that /proc shows, it needs more address space than a small limit allows,
+// and its posix_spawn cannot report a program that fails to start.
+#if defined(SRCLIST_UNDER_EMULATOR)
+inline constexpr bool under_emulator = true;
+#else
+inline constexpr bool under_emulator = false;
+#endif
+
+#if defined(__linux__)
+inline constexpr bool on_linux = true;
+#else
+inline constexpr bool on_linux = false;
+#endif
+
+// Why the tests that need these cannot run on this machine or in this
+// build, or nothing when they can: each test skips with its reason, and
+// skip_reasons lists them as ctest starts.
+inline std::string_view why_no_proc_of_program() {  // /proc/PID/syscall and /proc/PID/io of srclist
+    if (!on_linux) return "/proc/PID/syscall and /proc/PID/io are Linux's";
+    if (under_emulator) return "under user-mode emulation /proc shows the emulator's system calls";
+    return {};
+}
+inline std::string_view why_no_address_space_limit() {  // ulimit -v
+    if (under_address_sanitizer) return "AddressSanitizer needs far more address space than the limit";
+    if (under_emulator) return "the emulator needs far more address space than the limit";
+    if (!on_linux) return "ulimit -v is Linux's";
+    return {};
+}
+inline std::string_view why_no_small_stack() {  // ulimit -s 96
+    if (under_address_sanitizer) return "AddressSanitizer needs a far larger stack";
+    return {};
+}
+inline std::string_view why_no_spawn_failure() {  // posix_spawn reporting a program that cannot start
+    if (under_emulator) return "under user-mode emulation posix_spawn cannot report a program that fails to start";
+    return {};
+}
+inline std::string_view why_no_linux_files() {  // /dev/full, /proc/self/mem, /proc/PID/fd and status
+    if (!on_linux) return "/dev/full and /proc are Linux's";
+    return {};
+}
+
 struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;      // standard output
@@ -34,6 +78,24 @@ struct Outcome {
 struct Limits {
     std::uint64_t max_file_size = std::uint64_t{1} << 30;  // RLIMIT_FSIZE: the most one file may grow to
     bool ignore_sigchld = false;  // started as by a parent that ignores SIGCHLD
+    // A process group of its own, with SIGINT and SIGQUIT at their defaults,
+    // as an interactive shell starts a job: the signals of a terminal's keys
+    // can be sent to it (kill(-pid, ...)) and to it alone.
+    bool own_process_group = false;
+};
+
+// An environment variable set (or with a null value unset) for the runs
+// started while it lives, and then restored.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> before_;
 };
 
 class Scratch {
@@ -64,6 +126,9 @@ public:
     // collected; the printer is whatever the script makes of descriptor 4,
     // read back from the file "prn" if it exists.
     Outcome shell(const std::string& script, const Limits& limits = {}) const;
+    // shell() in two halves, as start() and finish(). A script that ends in
+    // `exec "$SRCLIST" ...` makes the pid srclist's own.
+    pid_t start_shell(const std::string& script, const Limits& limits = {}) const;
 
 private:
     // A file the child opens on a descriptor, or closes it when `path` is empty.
@@ -81,6 +146,28 @@ private:
                 const Limits& limits) const;
 
     std::string dir_;
+};
+
+// A named pipe in a scratch directory, fed by the test: a source that the
+// program reads at the test's pace.
+class Fifo {
+public:
+    Fifo(const Scratch& scratch, const std::string& name);
+    ~Fifo();  // closes it and removes it
+    Fifo(const Fifo&) = delete;
+    Fifo& operator=(const Fifo&) = delete;
+
+    // Opens the write end, which waits until the program opens the other.
+    void open();
+    // Writes all of the bytes: once it returns, the program has read all but
+    // what the pipe holds (64 KiB at most). A reader that has gone is an
+    // error, not a SIGPIPE that ends the test.
+    void write(const std::string& bytes) const;
+    void close();
+
+private:
+    std::string path_;
+    int fd_ = -1;
 };
 
 }  // namespace srclist::test
