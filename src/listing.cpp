@@ -229,7 +229,7 @@ private:
     static constexpr std::size_t short_line = 16;
 
     template <bool utf8>
-    std::size_t list_region_in(std::string_view text, bool last) {
+    [[gnu::always_inline]] inline std::size_t list_region_in(std::string_view text, bool last) {
         return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
     }
 
@@ -351,7 +351,7 @@ bool Listing::list_piece(std::string_view text, char*& out, ColumnOrigin& origin
         at += 1;
         return true;
     default:
-        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) {
+        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
             const Walked walked = walk_characters(text, at, limit, out);
             out = walked.out;
             at = walked.at;
