@@ -206,9 +206,9 @@ public:
     // read too, which the sentinel ends. Returns where the rest begins. Where
     // the region before had short lines, plain lines go in stretches of 64
     // bytes; elsewhere the stretches would cost more than they save.
-    std::size_t list_reads(std::string_view text, bool last) {
+    std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = utf8_ ? list_region_in<true>(text, last) : list_region_in<false>(text, last);
+        const std::size_t listed = utf8_ ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -229,12 +229,12 @@ private:
     static constexpr std::size_t short_line = 16;
 
     template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t list_region_in(std::string_view text, bool last) {
-        return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
+    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
+        return short_lines_ ? walk_region<true, utf8>(text, last) : walk_region<false, utf8>(text, last);
     }
 
     template <bool stretches, bool utf8>
-    [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
+    [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
         ByteMarks marks(text.data(), mark_);
         char* out = out_;
         Pages pages = pages_;
@@ -246,34 +246,26 @@ private:
         std::size_t at = 0;
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
-            if constexpr (stretches) {
-                // A stretch from `at` lies in the region, as at < whole.
-                out = window_.reserve(out, 2 * short_lines_stretch);
-                const ShortLines taken = short_lines_code_(text.data() + at, out, pages.left());
-                if (taken.read > 0) {
-                    at += taken.read;
-                    out += taken.read + taken.lines;
-                    pages.count_lines(taken.lines);
-                    continue;
-                }
-            }
-            at = list_read<utf8>(text, marks, out, pages, at);
+            // A stretch from `at` lies in the region, as at < whole.
+            if (stretches && print_stretch(text.data(), at, out, pages)) continue;
+            at = print_read<utf8>(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
             if (pages.pending()) out = start_page(out, pages);
-            at = list_read<utf8>(text, marks, out, pages, at);
+            at = print_read<utf8>(text, marks, out, pages, at);
         }
         out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks, char*& out,
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, bool utf8>
-    [[gnu::always_inline]] inline bool list_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
                                                   std::size_t& at, std::size_t mark, std::size_t limit);
     struct Walked {
         char* out;
@@ -304,22 +296,34 @@ private:
     bool short_lines_ = false;  // the region before had short lines
 };
 
+// The whole lines of the stretch at `at` that come before its first tab or
+// NUL and within the page, if there are any. Returns whether it took them.
+bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
+    static_assert(2 * short_lines_stretch + 16 <= 2 * short_lines_stretch + OutputWindow::max_store);
+    out = window_.reserve(out, 2 * short_lines_stretch);
+    const ShortLines taken = short_lines_code_(text + at, out, pages.left());
+    at += taken.read;
+    out += taken.read + taken.lines;
+    pages.count_lines(taken.lines);
+    return taken.read > 0;
+}
+
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th byte. Returns where the next read starts.
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
 template <bool utf8>
-std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = at + max_read;
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = list_piece<false, utf8>(text, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = print_piece<false, utf8>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = list_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
@@ -329,7 +333,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, char*& o
 // whether the read has ended. Only a piece `near_limit` looks at the 159th
 // byte (a walk of characters looks at it itself).
 template <bool near_limit, bool utf8>
-bool Listing::list_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
+bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
                          std::size_t mark, std::size_t limit) {
     if (near_limit && mark >= limit) {  // the 159th character comes first
         out = copy_run(out, text.data() + at, limit - at);
@@ -443,7 +447,7 @@ ListResult list_source(const SourceReader& read, std::span<char> input_buffer, c
     SourceBlocks blocks(read, input_buffer, simd);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
-        const std::size_t listed = listing.list_reads(region.text, region.last);
+        const std::size_t listed = listing.take_region(region.text, region.last);
         if (printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();
