@@ -114,7 +114,7 @@ std::uint64_t mark_neon(const char* bytes) {
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_MARKS_X86
-    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs, high>;
+    if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
     if (simd != Simd::portable) return mark_sse2<tabs, high>;
 #elif SRCLIST_MARKS_NEON
     if (simd != Simd::portable) return mark_neon<tabs, high>;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "byte_marks.hpp"
+#include "kernels.hpp"
 #include "output_window.hpp"
 #include "short_lines.hpp"
 #include "tabs.hpp"
@@ -190,17 +191,17 @@ char* put_number(char* out, std::int16_t value) {
 // reload it.
 class Listing {
 public:
-    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
         : page_head_(make_page_head(title)),
           window_(printer),
           out_(window_.start()),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
-          mark_ends_(mark_window_code(simd, settings.tab_width != 0)),
+          mark_(kernels.mark),
+          mark_ends_(kernels.mark_ends),
           utf8_(settings.charset == Charset::utf8),
-          short_lines_code_(short_lines_code(simd, settings.tab_width != 0)) {}
+          short_lines_code_(kernels.short_lines) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -443,8 +444,9 @@ char* Listing::start_page(char* out, Pages& pages) {
 
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
                        const Settings& settings, TextOutput& printer, Simd simd) {
-    Listing listing(title, settings, printer, simd);
-    SourceBlocks blocks(read, input_buffer, simd);
+    const Kernels kernels = choose_kernels(simd, settings);
+    Listing listing(title, settings, printer, kernels);
+    SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
         const std::size_t listed = listing.take_region(region.text, region.last);

@@ -41,6 +41,6 @@ constexpr std::size_t min_input_buffer = SourceBlocks::min_buffer;
 // that fails ends the listing as the end of the file does, and then the
 // result tells of it; after a failed write nothing more is listed.
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd = Simd::native);
+                       const Settings& settings, TextOutput& printer, Simd simd = Simd::detected);
 
 }  // namespace srclist

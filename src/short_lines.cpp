@@ -168,17 +168,14 @@ template <bool tabs>
     return list_stretch<marks_avx2<tabs>, keep_first_bmi2, spread_ssse3>(text, out, most);
 }
 
-bool has_avx2_and_bmi2() {
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("abm") &&
-           __builtin_cpu_supports("popcnt");
-}
 #endif
 
 template <bool tabs>
 ListShortLines choose(Simd simd) {
 #if SRCLIST_X86
-    if (simd == Simd::native && has_avx2_and_bmi2()) return list_avx2<tabs>;
-    if (simd == Simd::native && __builtin_cpu_supports("ssse3")) return list_ssse3<tabs>;
+    const CpuFeatures has = cpu_features(simd);
+    if (has.avx2 && has.bmi2) return list_avx2<tabs>;
+    if (has.ssse3) return list_ssse3<tabs>;
     if (simd != Simd::portable) return list_sse2<tabs>;
 #else
     static_cast<void>(simd);

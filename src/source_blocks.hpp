@@ -13,7 +13,7 @@
 
 #include "byte_marks.hpp"
 #include "settings.hpp"
-#include "simd.hpp"
+#include "text_stream_decode.hpp"
 #include "utf8.hpp"
 
 namespace srclist {
@@ -35,7 +35,7 @@ public:
     };
 
     // `buffer` holds at least min_buffer bytes.
-    SourceBlocks(const SourceReader& read, std::span<char> buffer, Simd simd);
+    SourceBlocks(const SourceReader& read, std::span<char> buffer, const DecodeCode& decode);
 
     // Reads the next block. After the last region there is none.
     Region next();
@@ -46,7 +46,7 @@ public:
 private:
     const SourceReader& read_;
     std::span<char> buffer_;
-    Simd simd_;
+    DecodeCode decode_;
     std::size_t carried_ = 0;
 };
 

@@ -1,5 +1,6 @@
-// Cutting a block at its Ctrl-Z and dropping its carriage returns: with
-// SSSE3 shuffles where the processor has them, memchr and memmove elsewhere.
+// Cutting a block at its Ctrl-Z and dropping its carriage returns: found
+// with AVX2 and dropped with SSSE3 shuffles where the processor has them,
+// memchr and memmove elsewhere.
 #include "text_stream_decode.hpp"
 
 #include <array>
@@ -74,16 +75,6 @@ __attribute__((target("ssse3"))) std::size_t drop_with_ssse3(char* bytes, std::s
     return out;
 }
 
-bool has_ssse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
-bool has_avx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-
 // The first carriage return or Ctrl-Z, in one pass where two searches with
 // memchr took two (0.20 instructions a byte for both, 0.14 for this, on
 // 8 MiB of long lines). Both bytes are below 32, with low four bits of
@@ -110,42 +101,42 @@ bool has_avx2() {
 }
 #endif
 
-std::size_t first_cr_or_ctrl_z(const char* bytes, std::size_t size, Simd simd) {
-#if SRCLIST_X86
-    if (simd == Simd::native && has_avx2()) return first_cr_or_ctrl_z_avx2(bytes, size);
-#endif
+std::size_t first_cr_or_ctrl_z_memchr(const char* bytes, std::size_t size) {
     const void* end = std::memchr(bytes, ctrl_z, size);
     const std::size_t ends = end ? static_cast<std::size_t>(static_cast<const char*>(end) - bytes) : size;
     const void* cr = std::memchr(bytes, '\r', ends);
     return cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - bytes) : ends;
 }
 
-std::size_t drop_from(char* bytes, std::size_t from, std::size_t size, Simd simd) {
+}  // namespace
+
+DecodeCode decode_code(Simd simd) {
+    DecodeCode code{first_cr_or_ctrl_z_memchr, drop_with_memmove};
 #if SRCLIST_X86
-    if (simd == Simd::native && has_ssse3()) return drop_with_ssse3(bytes, from, size);
+    const CpuFeatures has = cpu_features(simd);
+    if (has.avx2) code.first_cr_or_ctrl_z = first_cr_or_ctrl_z_avx2;
+    if (has.ssse3) code.drop_from = drop_with_ssse3;
 #else
     static_cast<void>(simd);
 #endif
-    return drop_with_memmove(bytes, from, size);
+    return code;
 }
 
-}  // namespace
-
-std::size_t drop_carriage_returns(std::span<char> bytes, Simd simd) {
+std::size_t drop_carriage_returns(std::span<char> bytes, const DecodeCode& code) {
     const void* first = std::memchr(bytes.data(), '\r', bytes.size());
     if (first == nullptr) return bytes.size();
-    return drop_from(bytes.data(), static_cast<std::size_t>(static_cast<const char*>(first) - bytes.data()),
-                     bytes.size(), simd);
+    return code.drop_from(bytes.data(), static_cast<std::size_t>(static_cast<const char*>(first) - bytes.data()),
+                          bytes.size());
 }
 
 // Most blocks hold neither byte, and are looked at once.
-DecodedBlock decode_text_stream(std::span<char> block, Simd simd) {
-    const std::size_t first = first_cr_or_ctrl_z(block.data(), block.size(), simd);
+DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code) {
+    const std::size_t first = code.first_cr_or_ctrl_z(block.data(), block.size());
     if (first == block.size()) return {block.size(), false};
     const void* end = std::memchr(block.data() + first, ctrl_z, block.size() - first);
     if (end != nullptr) block = block.first(static_cast<std::size_t>(static_cast<const char*>(end) - block.data()));
     if (first == block.size()) return {first, true};  // the Ctrl-Z came first
-    return {drop_from(block.data(), first, block.size(), simd), end != nullptr};
+    return {code.drop_from(block.data(), first, block.size()), end != nullptr};
 }
 
 }  // namespace srclist

@@ -53,7 +53,7 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
 // of marked bytes: the plain path tests eight bytes a word, so a false mark
 // would come from a neighbour.
 TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : {Simd::detected, Simd::sse2, Simd::portable}) {
         for (const bool mark_tabs : {true, false}) {
             for (const bool mark_high : {false, true}) {
                 for (std::size_t start = 0; start < ByteMarks::window; ++start) {
@@ -77,8 +77,8 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
 
 TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
     const std::string text = "a\tb\0c\nd\t"s;
-    EXPECT_EQ(all_marks(text, true, Simd::native), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
-    EXPECT_EQ(all_marks(text, false, Simd::native), (std::vector<std::size_t>{3, 5, 8}));
+    EXPECT_EQ(all_marks(text, true, Simd::detected), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
+    EXPECT_EQ(all_marks(text, false, Simd::detected), (std::vector<std::size_t>{3, 5, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::sse2), (std::vector<std::size_t>{3, 5, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::portable), (std::vector<std::size_t>{3, 5, 8}));
 }
@@ -87,7 +87,7 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     std::string text(500, 'x');
     for (const std::size_t at : {3u, 130u, 131u, 256u, 400u}) text[at] = '\n';
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_window_code(Simd::native, true));
+    ByteMarks marks(bytes.data(), mark_window_code(Simd::detected, true));
     EXPECT_EQ(marks.next(4), 130u);    // a window passed over
     EXPECT_EQ(marks.next(4), 130u);
     EXPECT_EQ(marks.next(132), 256u);

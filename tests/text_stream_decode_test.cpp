@@ -13,7 +13,7 @@ namespace srclist {
 namespace {
 
 std::string decoded(std::string block, Simd simd, bool* ended = nullptr) {
-    const DecodedBlock result = decode_text_stream(block, simd);
+    const DecodedBlock result = decode_text_stream(block, decode_code(simd));
     if (ended != nullptr) *ended = result.data_ended;
     return block.substr(0, result.size);
 }

@@ -51,7 +51,7 @@ inline SourceReader reads_sized(std::string_view source, std::vector<std::size_t
 }
 
 inline Capture capture(const SourceReader& read, const Settings& settings = {}, Buffers buffers = {},
-                       Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+                       Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
     Capture captured;
     std::vector<char> output(buffers.output);
     TextOutput printer(output, [&captured](std::string_view bytes) {
@@ -66,7 +66,7 @@ inline Capture capture(const SourceReader& read, const Settings& settings = {}, 
 
 // The source in reads of at most `block` bytes.
 inline Capture capture(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
-                       Buffers buffers = {}, Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+                       Buffers buffers = {}, Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
     return capture(reads_of(source, block), settings, buffers, simd, file_name);
 }
 
@@ -75,7 +75,7 @@ inline Capture capture(std::string_view source, const Settings& settings = {}, s
 // of the tests that compare listings. A listing that does not end as listed
 // comes back with a last line that says so, which no expected listing has.
 inline std::string listed(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
-                          std::size_t output = least_output, Simd simd = Simd::native) {
+                          std::size_t output = least_output, Simd simd = Simd::detected) {
     const Capture captured = capture(source, settings, block, {block + min_input_buffer, output}, simd);
     if (captured.result == ListResult::listed) return captured.printed;
     return captured.printed + "\n(the listing did not end as listed)";
