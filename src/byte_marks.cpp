@@ -5,6 +5,7 @@
 // marked bytes or not, and bytes above 0x7F or not.
 #include "byte_marks.hpp"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -44,8 +45,8 @@ std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
-        std::uint64_t plain = nonzero_bytes(word) & nonzero_bytes(word ^ every_byte('\n'));
-        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte('\t'));
+        std::uint64_t plain = nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
+        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte(marked::tab));
         std::uint64_t hit = ~plain & every_byte(0x80);
         if constexpr (high) hit |= word & every_byte(0x80);
         marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
@@ -54,13 +55,33 @@ std::uint64_t mark_portable(const char* bytes) {
 }
 
 #if SRCLIST_MARKS_X86
+// The shuffle's table of the marked bytes (see mark_avx2): each at the place
+// of its low four bits, and elsewhere a byte that no byte with those low
+// bits equals.
+struct LowNibbleTable {
+    std::array<char, 16> bytes;
+};
+
+constexpr LowNibbleTable low_nibble_table(bool tabs) {
+    LowNibbleTable table{};
+    for (char& b : table.bytes) b = -1;
+    for (const char c : {marked::line_feed, marked::nul, marked::tab}) {
+        if (c == marked::tab && !tabs) continue;
+        table.bytes[static_cast<std::size_t>(c)] = c;
+    }
+    return table;
+}
+static_assert(marked::line_feed < 16 && marked::nul < 16 && marked::tab < 16 &&
+              marked::line_feed != marked::tab);  // each has a place of its own
+
 template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed)),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul)));
+        if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
         if constexpr (high) hit = _mm_or_si128(hit, v);  // the movemask takes each byte's top bit
         marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
     }
@@ -76,8 +97,9 @@ std::uint64_t mark_sse2(const char* bytes) {
 // bytes, where comparing with each marked byte takes five.
 template <bool tabs, bool high>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
-    const __m128i half = _mm_setr_epi8(0, -1, -1, -1, -1, -1, -1, -1, -1, tabs ? '\t' : -1, '\n', -1, -1, -1, -1, -1);
-    const __m256i table = _mm256_broadcastsi128_si256(half);
+    static constexpr LowNibbleTable lookup = low_nibble_table(tabs);
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
@@ -93,8 +115,8 @@ template <bool tabs, bool high>
 template <bool tabs, bool high>
 uint8x16_t hits_neon(const char* bytes) {
     const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
-    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\n')), vceqzq_u8(v));
-    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8('\t')));
+    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8(marked::line_feed)), vceqq_u8(v, vdupq_n_u8(marked::nul)));
+    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8(marked::tab)));
     if constexpr (high) hit = vorrq_u8(hit, vcgeq_u8(v, vdupq_n_u8(0x80)));
     return hit;
 }

@@ -13,6 +13,14 @@
 
 namespace srclist {
 
+// The marked bytes, named once: every kernel here and in short_lines, and
+// the listing's switch on a marked byte, are written from these.
+namespace marked {
+constexpr char line_feed = '\n';  // ends a read
+constexpr char nul = '\0';        // ends the text of a read
+constexpr char tab = '\t';        // marked only where tabs are expanded
+}  // namespace marked
+
 // The bytes that one word of marks covers.
 constexpr std::size_t mark_window = 64;
 

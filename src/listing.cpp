@@ -344,7 +344,7 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
     out = copy_run(out, text.data() + at, mark - at);
     at = mark;
     switch (text.data()[at]) {  // the sentinel too
-    case '\t': {
+    case marked::tab: {
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the 159th character
         if (ends) run = limit - at;
@@ -352,7 +352,7 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
         at += run;
         return ends;
     }
-    case '\n':
+    case marked::line_feed:
         at += 1;
         return true;
     default:

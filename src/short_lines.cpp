@@ -5,9 +5,13 @@
 // carriage return before every line feed.
 #include "short_lines.hpp"
 
+#include "byte_marks.hpp"
+
 #include <array>
 #include <bit>
 #include <cstring>
+
+#include "byte_marks.hpp"
 
 #if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
@@ -59,8 +63,8 @@ template <bool tabs>
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; ++i) {
         const char c = text[i];
-        marks.line_feeds |= std::uint64_t{c == '\n'} << i;
-        marks.stops |= std::uint64_t{c == '\0' || (tabs && c == '\t')} << i;
+        marks.line_feeds |= std::uint64_t{c == marked::line_feed} << i;
+        marks.stops |= std::uint64_t{c == marked::nul || (tabs && c == marked::tab)} << i;
     }
     return marks;
 }
@@ -70,7 +74,7 @@ template <bool tabs>
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
         *out = '\r';
-        out += c == '\n';
+        out += c == marked::line_feed;
         *out++ = c;
     }
 }
@@ -86,9 +90,9 @@ template <bool tabs>
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        __m128i stop = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-        if constexpr (tabs) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
-        const auto lf = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul));
+        if constexpr (tabs) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
+        const auto lf = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed))));
         marks.line_feeds |= std::uint64_t{lf} << i;
         marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << i;
     }
@@ -148,9 +152,9 @@ template <bool tabs>
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
-        __m256i stop = _mm256_cmpeq_epi8(v, _mm256_setzero_si256());
-        if constexpr (tabs) stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')));
-        const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'));
+        __m256i stop = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::nul));
+        if constexpr (tabs) stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::tab)));
+        const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::line_feed));
         marks.line_feeds |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lf))} << i;
         marks.stops |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(stop))} << i;
     }
