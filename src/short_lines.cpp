@@ -5,8 +5,6 @@
 // carriage return before every line feed.
 #include "short_lines.hpp"
 
-#include "byte_marks.hpp"
-
 #include <array>
 #include <bit>
 #include <cstring>
