@@ -11,6 +11,7 @@
 #include "byte_marks.hpp"
 #include "kernels.hpp"
 #include "output_window.hpp"
+#include "read_rule.hpp"
 #include "short_lines.hpp"
 #include "tabs.hpp"
 #include "utf8.hpp"
@@ -139,7 +140,7 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     if (line_feed != std::string_view::npos) return line_feed + 1;
     if (limit >= text.size()) return text.size();
-    return utf8 ? utf8_read_end(text.data(), limit) : limit;
+    return read_cut<utf8>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -242,7 +243,7 @@ private:
         // A read that starts at least 159 bytes before the end (and in UTF-8
         // the 3 that decide a character at its end) lies wholly in the
         // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = max_read + (utf8 ? utf8_lookahead : 0);
+        constexpr std::size_t reach = read_reach<utf8>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
         while (at < whole) {
@@ -319,7 +320,7 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
-    const std::size_t limit = at + max_read;
+    const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
     while (mark + 7 <= limit && !(ended = print_piece<false, utf8>(text, out, origin, at, mark, limit)))
@@ -336,7 +337,9 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
 template <bool near_limit, bool utf8>
 bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
                          std::size_t mark, std::size_t limit) {
-    if (near_limit && mark >= limit) {  // the 159th character comes first
+    // The read's limit comes first. The bytes before it are plain (in UTF-8
+    // too, where those above 0x7F are marked), so the read ends at it.
+    if (near_limit && mark >= limit) {
         out = copy_run(out, text.data() + at, limit - at);
         at = limit;
         return true;
@@ -383,7 +386,7 @@ Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, 
         }
     }
     if (end >= limit) {
-        end = utf8_read_end(text.data(), limit);
+        end = read_cut<true>(text.data(), limit);
         return {copy_run(out, text.data() + at, end - at), end, 0, true};
     }
     out = copy_run(out, text.data() + at, end - at);

@@ -14,7 +14,7 @@
 #include "byte_marks.hpp"
 #include "settings.hpp"
 #include "text_stream_decode.hpp"
-#include "utf8.hpp"
+#include "read_rule.hpp"
 
 namespace srclist {
 
@@ -24,7 +24,7 @@ using SourceReader = std::function<std::ptrdiff_t(std::span<char> buffer)>;
 
 class SourceBlocks {
 public:
-    static constexpr std::size_t carry_room = max_read - 1 + utf8_lookahead;
+    static constexpr std::size_t carry_room = read_reach<true> - 1;
     static constexpr std::size_t tail_room = mark_window;
     static constexpr std::size_t min_buffer = carry_room + 1 + tail_room;
 
