@@ -1,8 +1,8 @@
-// The step for short lines in four kinds of code: AVX2 with BMI2, SSSE3
-// and SSE2 where the processor has them, and plain C++. Each finds the
-// line feeds and the bytes that end a stretch, keeps the lines before the
-// first such byte and within the page's count, and copies them out with a
-// carriage return before every line feed.
+// The step for short lines in five kinds of code: AVX2 with BMI2, SSSE3
+// and SSE2 where the processor has them, NEON on aarch64, and plain C++.
+// Each finds the line feeds and the bytes that end a stretch, keeps the
+// lines before the first such byte and within the page's count, and copies
+// them out with a carriage return before every line feed.
 #include "short_lines.hpp"
 
 #include <array>
@@ -14,6 +14,9 @@
 #if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
 #define SRCLIST_X86 1
+#elif defined(__ARM_NEON) && defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(SRCLIST_PORTABLE_ONLY)
+#include <arm_neon.h>
+#define SRCLIST_NEON 1
 #endif
 
 namespace srclist {
@@ -82,29 +85,10 @@ ShortLines list_portable(const char* text, char* out, std::uint32_t most) {
     return list_stretch<marks_portable<tabs>, keep_first_portable, spread_portable>(text, out, most);
 }
 
-#if SRCLIST_X86
-template <bool tabs>
-[[gnu::always_inline]] inline StretchMarks marks_sse2(const char* text) {
-    StretchMarks marks{0, 0};
-    for (unsigned i = 0; i < short_lines_stretch; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-        __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul));
-        if constexpr (tabs) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
-        const auto lf = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed))));
-        marks.line_feeds |= std::uint64_t{lf} << i;
-        marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << i;
-    }
-    return marks;
-}
-
-template <bool tabs>
-ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
-    return list_stretch<marks_sse2<tabs>, keep_first_portable, spread_portable>(text, out, most);
-}
-
+#if SRCLIST_X86 || SRCLIST_NEON
 // For each mask of the line feeds among 8 bytes: the shuffle that spreads
 // them over 8 to 16 bytes with a carriage return (byte 8 of the source,
-// which holds one) before each line feed, and how many bytes they become.
+// which holds one; the same for SSSE3 and NEON) before each line feed, and how many bytes they become.
 struct SpreadTable {
     std::array<std::array<std::uint8_t, 16>, 256> order{};
     std::array<std::uint8_t, 256> size{};
@@ -125,6 +109,28 @@ constexpr SpreadTable make_spread_table() {
 }
 
 constexpr SpreadTable spread_table = make_spread_table();
+#endif
+
+#if SRCLIST_X86
+template <bool tabs>
+[[gnu::always_inline]] inline StretchMarks marks_sse2(const char* text) {
+    StretchMarks marks{0, 0};
+    for (unsigned i = 0; i < short_lines_stretch; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul));
+        if constexpr (tabs) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
+        const auto lf = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed))));
+        marks.line_feeds |= std::uint64_t{lf} << i;
+        marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << i;
+    }
+    return marks;
+}
+
+template <bool tabs>
+ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
+    return list_stretch<marks_sse2<tabs>, keep_first_portable, spread_portable>(text, out, most);
+}
+
 
 // 8 bytes a step, each stored as 16 of which the first 8 and one more for
 // each line feed count.
@@ -172,6 +178,48 @@ template <bool tabs>
 
 #endif
 
+#if SRCLIST_NEON
+// Each hit keeps the bit of its place among 8 bytes, and three rounds of
+// pairwise additions sum each 8 into one byte, in order (as the marks do).
+inline std::uint64_t gather_neon(const uint8x16_t (&hits)[4]) {
+    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t quarter[4];
+    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits[i], place);
+    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
+}
+
+template <bool tabs>
+inline StretchMarks marks_neon(const char* text) {
+    uint8x16_t line_feeds[4];
+    uint8x16_t stops[4];
+    for (unsigned i = 0; i < 4; ++i) {
+        const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(text) + 16 * i);
+        line_feeds[i] = vceqq_u8(v, vdupq_n_u8(marked::line_feed));
+        stops[i] = vceqq_u8(v, vdupq_n_u8(marked::nul));
+        if constexpr (tabs) stops[i] = vorrq_u8(stops[i], vceqq_u8(v, vdupq_n_u8(marked::tab)));
+    }
+    return {gather_neon(line_feeds), gather_neon(stops)};
+}
+
+// As the SSSE3 code: 8 bytes a step, spread by one table lookup.
+inline void spread_neon(const char* text, std::size_t size, std::uint64_t lf, char* out) {
+    const uint8x8_t cr = vdup_n_u8('\r');
+    for (std::size_t i = 0; i < size; i += 8) {
+        const auto bits = static_cast<unsigned>(lf >> i & 0xFF);
+        const uint8x16_t bytes = vcombine_u8(vld1_u8(reinterpret_cast<const std::uint8_t*>(text) + i), cr);
+        const uint8x16_t order = vld1q_u8(spread_table.order[bits].data());
+        vst1q_u8(reinterpret_cast<std::uint8_t*>(out), vqtbl1q_u8(bytes, order));
+        out += spread_table.size[bits];
+    }
+}
+
+template <bool tabs>
+ShortLines list_neon(const char* text, char* out, std::uint32_t most) {
+    return list_stretch<marks_neon<tabs>, keep_first_portable, spread_neon>(text, out, most);
+}
+#endif
+
 template <bool tabs>
 ListShortLines choose(Simd simd) {
 #if SRCLIST_X86
@@ -179,6 +227,8 @@ ListShortLines choose(Simd simd) {
     if (has.avx2 && has.bmi2) return list_avx2<tabs>;
     if (has.ssse3) return list_ssse3<tabs>;
     if (simd != Simd::portable) return list_sse2<tabs>;
+#elif SRCLIST_NEON
+    if (simd != Simd::portable) return list_neon<tabs>;
 #else
     static_cast<void>(simd);
 #endif
