@@ -7,8 +7,10 @@ namespace {
 CpuFeatures detect() {
 #if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
     __builtin_cpu_init();
+    // Every processor with BMI2 has LZCNT too (Intel's since Haswell, AMD's
+    // since long before), which not every compiler lets this ask.
     return {__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0,
-            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("abm") && __builtin_cpu_supports("popcnt")};
+            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")};
 #else
     return {};
 #endif
