@@ -12,5 +12,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# -L: where qemu finds the target's dynamic loader and C library.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${SRCLIST_TARGET_TRIPLE})
+# -L: where qemu finds the target's dynamic loader and C library. -E: the
+# target's locales, which the tests' build makes in its own byte order (the
+# host's files are of the host's, and a big-endian C library refuses them).
+set(SRCLIST_TARGET_LOCALES ${CMAKE_BINARY_DIR}/target-locales)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${CMAKE_SYSTEM_PROCESSOR} -L /usr/${SRCLIST_TARGET_TRIPLE}
+    -E LOCPATH=${SRCLIST_TARGET_LOCALES})

@@ -14,6 +14,8 @@
 #include <span>
 #include <string_view>
 
+#include "utf8.hpp"
+
 namespace srclist::corpus {
 
 enum class Kind { c_source, c_source_crlf, long_lines, dense_tabs, tiny_lines, utf8_source, random_bytes, utf8_mixed };
@@ -107,31 +109,12 @@ private:
         "\xC3", "\xE1", "\xF1\x80",
     };
 
-    // Any scalar value, in UTF-8.
+    // Any scalar value but Ctrl-Z, in UTF-8.
     std::size_t any_character(char* out) {
         std::uint32_t code = static_cast<std::uint32_t>(random_.below(0x110000));
         if (code >= 0xD800 && code <= 0xDFFF) code -= 0x800;
-        const auto put = [out](std::size_t i, std::uint32_t bits) { out[i] = static_cast<char>(bits); };
-        if (code < 0x80) {
-            put(0, code == 0x1A ? 0x1B : code);
-            return 1;
-        }
-        if (code < 0x800) {
-            put(0, 0xC0 | code >> 6);
-            put(1, 0x80 | (code & 0x3F));
-            return 2;
-        }
-        if (code < 0x10000) {
-            put(0, 0xE0 | code >> 12);
-            put(1, 0x80 | (code >> 6 & 0x3F));
-            put(2, 0x80 | (code & 0x3F));
-            return 3;
-        }
-        put(0, 0xF0 | code >> 18);
-        put(1, 0x80 | (code >> 12 & 0x3F));
-        put(2, 0x80 | (code >> 6 & 0x3F));
-        put(3, 0x80 | (code & 0x3F));
-        return 4;
+        if (code == 0x1A) code = 0x1B;
+        return encode_utf8(code, out);
     }
 
     // Writes one line at `out` and returns its length.
