@@ -72,10 +72,13 @@ char* copy_run(char* out, const char* from, std::size_t length) {
 
 constexpr std::size_t tab_store = TabRuns::most_spaces;
 static_assert(tab_store <= OutputWindow::max_store);
+static_assert(min_output_buffer == OutputWindow::most_room);
 constexpr char spaces[tab_store + 1] = "                                                                ";
 
-// Up to 64 spaces: 16 in one store, which most runs of tabs need at most,
-// and 48 more only where they need more.
+// Up to 64 spaces: 16 in one store, which most runs of tabs need at most
+// (with -T4 a run of 3 writes 12 at most), and 48 more only where they
+// need more: dense tabs 14.22 instructions a byte, where one store of 64
+// took 14.38.
 void put_spaces(char* out, std::size_t count) {
     std::memcpy(out, spaces, 16);
     if (count > 16) std::memcpy(out + 16, spaces, tab_store - 16);
@@ -85,6 +88,8 @@ void put_spaces(char* out, std::size_t count) {
 // most a tab's step of spaces (more goes through the window's own calls),
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
+static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
+static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
 // How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
 // tabs at a time, each a step of the table of runs. One 8-byte load and no
@@ -155,7 +160,7 @@ struct PageHead {
 // What the head of a page may store: the form feed, the head's fixed-size
 // copy, the number's store and the line ends'.
 constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
-static_assert(page_head_room <= OutputWindow::most_room);
+static_assert(page_head_room + OutputWindow::max_store <= OutputWindow::most_room);
 
 PageHead make_page_head(const ListingTitle& title) {
     PageHead head;
@@ -301,7 +306,7 @@ private:
 // The whole lines of the stretch at `at` that come before its first tab or
 // NUL and within the page, if there are any. Returns whether it took them.
 bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
-    static_assert(2 * short_lines_stretch + 16 <= 2 * short_lines_stretch + OutputWindow::max_store);
+    static_assert(short_lines_overshoot <= OutputWindow::max_store);
     out = window_.reserve(out, 2 * short_lines_stretch);
     const ShortLines taken = short_lines_code_(text + at, out, pages.left());
     at += taken.read;

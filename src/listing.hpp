@@ -34,8 +34,11 @@ namespace srclist {
 
 enum class ListResult { listed, read_failed, write_failed };
 
-// The input buffer holds at least this many bytes.
+// The input buffer holds at least this many bytes, and the printer's
+// buffer at least the other: the room of the window the listing stores
+// through.
 constexpr std::size_t min_input_buffer = SourceBlocks::min_buffer;
+constexpr std::size_t min_output_buffer = 16 * 1024;
 
 // Lists the whole source on the printer through one input buffer. A read
 // that fails ends the listing as the end of the file does, and then the

@@ -26,11 +26,12 @@ namespace srclist {
 
 class OutputWindow {
 public:
+    // The widest fixed-size store: 64 spaces, or 64 bytes of a run.
     static constexpr std::size_t max_store = 64;
     // The most that one reserve() may ask for, max_store included. The
-    // largest asks are a read's (159 characters of up to 64 spaces each)
-    // and a stretch of short lines; the listing ties them to this with
-    // static_asserts.
+    // largest ask is a read's: 159 characters of up to 64 spaces each and
+    // its line end, 10,178 bytes, rounded up to a power of two here; the
+    // listing ties each of its asks to this with a static_assert.
     static constexpr std::size_t most_room = 16 * 1024;
 
     // The stream's buffer holds at least most_room bytes, so that room is

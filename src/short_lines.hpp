@@ -11,8 +11,12 @@
 
 namespace srclist {
 
-// The input bytes that one step looks at.
+// The input bytes that one step looks at: one word of marks.
 constexpr std::size_t short_lines_stretch = 64;
+
+// The most a step stores past the end of what it writes: its last store
+// of 16 bytes for 8.
+constexpr std::size_t short_lines_overshoot = 16;
 
 struct ShortLines {
     std::uint32_t read;   // bytes taken, each line with its line feed
@@ -22,8 +26,8 @@ struct ShortLines {
 // Takes the whole lines of the 64 bytes at `text` that come before its
 // first NUL (and first tab, when tabs are expanded), at most `most_lines`
 // of them, and stores them at `out` with each line feed as CR LF. May
-// store up to 16 bytes past the end of what it writes, so `out` has room
-// for 2 * 64 + 16 bytes. A stretch that begins with such a byte, or holds
+// store up to short_lines_overshoot bytes past the end of what it writes,
+// so `out` has room for 2 * 64 of them and that many more. A stretch that begins with such a byte, or holds
 // no line feed before it, takes nothing.
 using ListShortLines = ShortLines (*)(const char* text, char* out, std::uint32_t most_lines);
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "listing.hpp"
-#include "output_window.hpp"
 #include "title.hpp"
 
 namespace srclist::test {
@@ -22,7 +21,7 @@ struct Capture {
 };
 
 // The smallest printer's buffer the listing takes: the window's room.
-inline constexpr std::size_t least_output = OutputWindow::most_room;
+inline constexpr std::size_t least_output = min_output_buffer;
 
 struct Buffers {
     std::size_t input = 128 * 1024;
