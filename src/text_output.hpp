@@ -30,11 +30,6 @@ public:
         }
     }
 
-    void byte(char c) {
-        if (used_ == buffer_.size()) flush();
-        buffer_[used_++] = c;
-    }
-
     void newline() {
         if (buffer_.size() - used_ >= 2) {
             buffer_[used_] = '\r';
@@ -50,8 +45,6 @@ public:
 
     // A signed decimal number, with a minus sign when negative and no fill.
     void number(std::int16_t value);
-
-    void spaces(std::size_t count);
 
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush();

@@ -32,8 +32,7 @@ TEST(TextOutput, WritesNewlinesAsCrLfAndFillsItsBufferBeforeWriting) {
         p.out.text("a\nbc\n\n");
         p.out.raw("de");
         p.out.number(-32768);
-        p.out.byte('\f');
-        p.out.spaces(5);
+        p.out.raw("\f     ");
         p.out.number(0);
         p.out.newline();
         EXPECT_TRUE(p.out.flush());
