@@ -153,8 +153,6 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
 struct PageHead {
     std::array<char, 2 * ListingTitle::capacity + 38> bytes{};
     std::size_t size = 0;
-
-    std::string_view text() const { return {bytes.data(), size}; }
 };
 
 // What the head of a page may store: the form feed, the head's fixed-size
@@ -192,9 +190,14 @@ char* put_number(char* out, std::int16_t value) {
 }
 
 // The state of the listing between regions lives in members; while a
-// region is listed it lives in locals (the marks, the window's cursor, the
-// page count), so that the stores into the buffer do not make the compiler
-// reload it.
+// region is listed it lives in locals (the text, the marks, the window's
+// cursor, the page countdown, the position), so that the stores into the
+// buffer do not make the compiler reload it. Gathered into one value, a
+// walk passed by reference to the steps below (all inlined), they cost 4%
+// more here (C-like source 3.51 instructions a byte in place of 3.37,
+// dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
+// where a prototype of it had cost 1%: the compiler kept fewer of them in
+// registers. So they stay apart.
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
@@ -354,7 +357,7 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
     switch (text.data()[at]) {  // the sentinel too
     case marked::tab: {
         std::size_t run = tabs_in_a_row(text.data() + at);
-        const bool ends = near_limit && run >= limit - at;  // the run reaches the 159th character
+        const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
         at += run;
@@ -395,7 +398,7 @@ Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, 
         return {copy_run(out, text.data() + at, end - at), end, 0, true};
     }
     out = copy_run(out, text.data() + at, end - at);
-    const int beyond = text.data()[end] == '\t' ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
+    const int beyond = text.data()[end] == marked::tab ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
     return {out, end, beyond, false};
 }
 
@@ -417,8 +420,7 @@ char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
 
 // A run of tabs a tab at a time, each by the search: at a column past the
 // table, or where the run writes more than one store holds.
-Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column,
-                                                  std::size_t run) {
+Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
@@ -434,7 +436,8 @@ Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column
 
 // The head of a page, through the window: a form feed on every page but
 // the first, the title and "Page", the number, and three line ends. Each
-// part is one fixed-size store.
+// part is one fixed-size store, the head's whole array at once, which its
+// reservation covers.
 char* Listing::start_page(char* out, Pages& pages) {
     out = window_.reserve(out, page_head_room);
     const std::int16_t number = pages.number();
