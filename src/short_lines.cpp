@@ -88,7 +88,8 @@ ShortLines list_portable(const char* text, char* out, std::uint32_t most) {
 #if SRCLIST_X86 || SRCLIST_NEON
 // For each mask of the line feeds among 8 bytes: the shuffle that spreads
 // them over 8 to 16 bytes with a carriage return (byte 8 of the source,
-// which holds one; the same for SSSE3 and NEON) before each line feed, and how many bytes they become.
+// which holds one) before each line feed, and how many bytes they become;
+// the same for SSSE3 and NEON.
 struct SpreadTable {
     std::array<std::array<std::uint8_t, 16>, 256> order{};
     std::array<std::uint8_t, 256> size{};

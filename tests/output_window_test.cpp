@@ -8,26 +8,13 @@
 #include <vector>
 
 #include "output_window.hpp"
+#include "recording_stream.hpp"
 #include "text_output.hpp"
 
 namespace srclist {
 namespace {
 
-// A stream over a buffer of `size` bytes that keeps what it writes, and
-// the sizes of the writes.
-struct Printer {
-    explicit Printer(std::size_t size)
-        : buffer(size), out(buffer, [this](std::string_view bytes) {
-              writes.push_back(bytes.size());
-              printed += bytes;
-              return true;
-          }) {}
-
-    std::vector<char> buffer;
-    std::string printed;
-    std::vector<std::size_t> writes;
-    TextOutput out;
-};
+using Printer = test::RecordingStream;
 
 // Stores `text` at the cursor the way the listing does: fixed-size stores
 // of max_store bytes, the last one past the end of the text, and the cursor

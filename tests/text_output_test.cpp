@@ -4,27 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "recording_stream.hpp"
 #include "text_output.hpp"
 
 namespace srclist {
 namespace {
 
-// A stream over a buffer of `size` bytes that keeps what it writes, and
-// the sizes of the writes.
-struct Printer {
-    explicit Printer(std::size_t size, int fail_at = -1)
-        : buffer(size), out(buffer, [this, fail_at](std::string_view bytes) {
-              writes.push_back(bytes.size());
-              if (static_cast<int>(writes.size()) == fail_at) return false;
-              printed += bytes;
-              return true;
-          }) {}
-
-    std::vector<char> buffer;
-    std::string printed;
-    std::vector<std::size_t> writes;
-    TextOutput out;
-};
+using Printer = test::RecordingStream;
 
 TEST(TextOutput, WritesNewlinesAsCrLfAndFillsItsBufferBeforeWriting) {
     for (const std::size_t size : {1u, 2u, 3u, 7u, 4096u}) {
