@@ -45,7 +45,8 @@ std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
-        std::uint64_t plain = nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
+        std::uint64_t plain =
+            nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
         if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte(marked::tab));
         std::uint64_t hit = ~plain & every_byte(0x80);
         if constexpr (high) hit |= word & every_byte(0x80);

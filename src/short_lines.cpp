@@ -120,8 +120,8 @@ template <bool tabs>
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
         __m128i stop = _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul));
         if constexpr (tabs) stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
-        const auto lf = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed))));
-        marks.line_feeds |= std::uint64_t{lf} << i;
+        const __m128i lf = _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed));
+        marks.line_feeds |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(lf))} << i;
         marks.stops |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(stop))} << i;
     }
     return marks;

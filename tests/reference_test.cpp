@@ -67,7 +67,8 @@ TEST(MatchesReference, WhenTabsReachFarStops) {
     for (const Settings settings : {Settings{-32768, 55}, Settings{4464, 2}}) {
         const std::string expected = reference(source, settings);
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << settings.tab_width;
-        EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected) << settings.tab_width << " small buffers";
+        EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+            << settings.tab_width << " small buffers";
     }
 }
 
@@ -78,7 +79,8 @@ TEST(MatchesReference, WhenACtrlZEndsTheDataAnywhere) {
         const std::string cut = source.substr(0, at) + "\x1A" + "never listed\n" + source;
         for (const Settings settings : {Settings{4, 55}, Settings{0, 3}}) {
             EXPECT_TRUE(listed(cut, settings, 128 * 1024, 128 * 1024) == reference(cut, settings)) << at;
-            EXPECT_TRUE(listed(cut, settings, 13, test::least_output + 5) == reference(cut, settings)) << at << " small buffers";
+            EXPECT_TRUE(listed(cut, settings, 13, test::least_output + 5) == reference(cut, settings))
+                << at << " small buffers";
         }
     }
 }
@@ -116,7 +118,8 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected) << "-T" << width << " reads of a byte";
+        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
+            << "-T" << width << " reads of a byte";
     }
     for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
         const Settings settings{width, 55};
@@ -129,12 +132,14 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
 TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
     std::string source;
     for (std::size_t before = 140; before <= 160; ++before) {
-        for (std::size_t run = 1; run <= 9; ++run) source += std::string(before, 'a') + std::string(run, '\t') + "xyz\n";
+        for (std::size_t run = 1; run <= 9; ++run)
+            source += std::string(before, 'a') + std::string(run, '\t') + "xyz\n";
     }
     for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
         const std::string expected = reference(source, settings);
         for (const Simd simd : test::every_simd)
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected) << "-T" << settings.tab_width;
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected)
+                << "-T" << settings.tab_width;
     }
 }
 
@@ -218,8 +223,10 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             const std::string expected = reference(source, settings);
             const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << name;
-            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected) << name << " small buffers";
-            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected) << name << " short blocks";
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+                << name << " small buffers";
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
+                << name << " short blocks";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << name << " plain C++";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
@@ -251,7 +258,8 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected) << "blocks of " << block;
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
+                << "blocks of " << block;
         }
         EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }
