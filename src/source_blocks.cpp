@@ -29,7 +29,7 @@ SourceBlocks::Region SourceBlocks::next() {
 
 void SourceBlocks::carry(std::string_view rest) {
     SRCLIST_CHECK(rest.size() <= carry_room);
-    std::memmove(buffer_.data() + carry_room - rest.size(), rest.data(), rest.size());
+    if (!rest.empty()) std::memmove(buffer_.data() + carry_room - rest.size(), rest.data(), rest.size());
     carried_ = rest.size();
 }
 

@@ -31,7 +31,7 @@ TEST(SourceBlocks, PutsTheCarriedReadInFrontOfTheNextBlock) {
         SourceBlocks::Region region = blocks.next();
         EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
         EXPECT_FALSE(region.last);
-        blocks.carry("");
+        blocks.carry(region.text.substr(region.text.size()));
 
         region = blocks.next();
         EXPECT_EQ(text_of(region), "three");
@@ -77,7 +77,7 @@ TEST(SourceBlocks, CarriesTheLongestUnfinishedRead) {
     for (SourceBlocks::Region region = blocks.next(); !region.last; region = blocks.next()) {
         const bool unfinished = region.text.find('\n') == std::string_view::npos;
         if (!unfinished) whole_reads.push_back(text_of(region));
-        blocks.carry(unfinished ? region.text : std::string_view());
+        blocks.carry(region.text.substr(unfinished ? 0 : region.text.size()));
     }
     EXPECT_EQ(whole_reads, std::vector<std::string>{source});
 }
