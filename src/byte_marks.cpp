@@ -6,8 +6,8 @@
 #include "byte_marks.hpp"
 
 #include <array>
-#include <bit>
-#include <cstring>
+
+#include "swar.hpp"
 
 #if defined(__SSE2__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
@@ -20,26 +20,13 @@
 namespace srclist {
 namespace {
 
-constexpr std::uint64_t every_byte(std::uint8_t value) { return 0x0101010101010101u * value; }
-
-// The top bit of each byte of `word` that is not zero, and garbage below
-// it: no carry crosses a byte, so no byte's top bit is set falsely.
-constexpr std::uint64_t nonzero_bytes(std::uint64_t word) {
-    constexpr std::uint64_t low7 = every_byte(0x7F);
-    return ((word & low7) + low7) | word;
-}
-
-// Eight bytes, the first in memory as byte 0 (the low end) on any processor.
-inline std::uint64_t load_in_memory_order(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
+using swar::every_byte;
+using swar::gather_top_bits;
+using swar::load_in_memory_order;
+using swar::nonzero_bytes;
 
 // Eight bytes a step: each marked byte's top bit, gathered into 8 bits in
-// memory order by one multiplication (each bit lands on its own place, so
-// nothing carries).
+// memory order.
 template <bool tabs, bool high>
 std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
@@ -50,7 +37,7 @@ std::uint64_t mark_portable(const char* bytes) {
         if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte(marked::tab));
         std::uint64_t hit = ~plain & every_byte(0x80);
         if constexpr (high) hit |= word & every_byte(0x80);
-        marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
+        marks |= gather_top_bits(hit) << i;
     }
     return marks;
 }

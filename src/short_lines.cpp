@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "byte_marks.hpp"
+#include "swar.hpp"
 
 #if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
@@ -59,13 +60,16 @@ std::uint64_t keep_first_portable(std::uint64_t bits, std::uint32_t most) {
     return kept;
 }
 
+// Eight bytes a word, as the plain marks are made.
 template <bool tabs>
 [[gnu::always_inline]] inline StretchMarks marks_portable(const char* text) {
     StretchMarks marks{0, 0};
-    for (unsigned i = 0; i < short_lines_stretch; ++i) {
-        const char c = text[i];
-        marks.line_feeds |= std::uint64_t{c == marked::line_feed} << i;
-        marks.stops |= std::uint64_t{c == marked::nul || (tabs && c == marked::tab)} << i;
+    for (unsigned i = 0; i < short_lines_stretch; i += 8) {
+        const std::uint64_t word = swar::load_in_memory_order(text + i);
+        std::uint64_t stops = swar::bytes_equal(word, marked::nul);
+        if constexpr (tabs) stops |= swar::bytes_equal(word, marked::tab);
+        marks.line_feeds |= swar::gather_top_bits(swar::bytes_equal(word, marked::line_feed)) << i;
+        marks.stops |= swar::gather_top_bits(stops) << i;
     }
     return marks;
 }
