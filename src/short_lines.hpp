@@ -27,8 +27,9 @@ struct ShortLines {
 // first NUL (and first tab, when tabs are expanded), at most `most_lines`
 // of them, and stores them at `out` with each line feed as CR LF. May
 // store up to short_lines_overshoot bytes past the end of what it writes,
-// so `out` has room for 2 * 64 of them and that many more. A stretch that begins with such a byte, or holds
-// no line feed before it, takes nothing.
+// so `out` has room for 2 * 64 bytes and that many more. A stretch that
+// begins with such a byte, or holds no line feed before it, takes nothing.
+// The 64 bytes lie in the region, so every line taken ends in it.
 using ListShortLines = ShortLines (*)(const char* text, char* out, std::uint32_t most_lines);
 
 ListShortLines short_lines_code(Simd simd, bool tabs_expanded);
