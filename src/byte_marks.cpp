@@ -121,6 +121,42 @@ std::uint64_t mark_neon(const char* bytes) {
 }
 #endif
 
+// The bytes ORed together 64 at a time, and the top bit of the result.
+bool any_high_portable(const char* bytes, std::size_t size) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; size - i >= 8; i += 8) any |= swar::load_in_memory_order(bytes + i);
+    for (; i < size; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return (any & every_byte(0x80)) != 0;
+}
+
+#if SRCLIST_MARKS_X86
+bool any_high_sse2(const char* bytes, std::size_t size) {
+    __m128i any = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; size - i >= 16; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+    return _mm_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
+}
+
+// 256 bytes a step, each load an operand of its OR.
+[[gnu::target("avx2")]] bool any_high_avx2(const char* bytes, std::size_t size) {
+    __m256i any = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; size - i >= 256; i += 256) {
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
+        for (unsigned k = 0; k < 8; ++k) any = _mm256_or_si256(any, _mm256_loadu_si256(at + k));
+    }
+    return _mm256_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
+}
+#elif SRCLIST_MARKS_NEON
+bool any_high_neon(const char* bytes, std::size_t size) {
+    uint8x16_t any = vdupq_n_u8(0);
+    std::size_t i = 0;
+    for (; size - i >= 16; i += 16) any = vorrq_u8(any, vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes) + i));
+    return vmaxvq_u8(any) >= 0x80 || any_high_portable(bytes + i, size - i);
+}
+#endif
+
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_MARKS_X86
@@ -135,6 +171,18 @@ MarkWindow choose(Simd simd) {
 }
 
 }  // namespace
+
+AnyHighByte any_high_byte_code(Simd simd) {
+#if SRCLIST_MARKS_X86
+    if (cpu_features(simd).avx2) return any_high_avx2;
+    if (simd != Simd::portable) return any_high_sse2;
+#elif SRCLIST_MARKS_NEON
+    if (simd != Simd::portable) return any_high_neon;
+#else
+    static_cast<void>(simd);
+#endif
+    return any_high_portable;
+}
 
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
     if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);

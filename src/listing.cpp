@@ -210,7 +210,8 @@ public:
           mark_(kernels.mark),
           mark_ends_(kernels.mark_ends),
           utf8_(settings.charset == Charset::utf8),
-          short_lines_code_(kernels.short_lines) {}
+          short_lines_code_(kernels.short_lines),
+          any_high_byte_(kernels.any_high_byte) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -218,7 +219,9 @@ public:
     // bytes; elsewhere the stretches would cost more than they save.
     std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = utf8_ ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
+        // A region of UTF-8 text with no byte above 0x7F reads as bytes do.
+        const bool characters = utf8_ && any_high_byte_(text.data(), text.size());
+        const std::size_t listed = characters ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -245,7 +248,7 @@ private:
 
     template <bool stretches, bool utf8>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), mark_);
+        ByteMarks marks(text.data(), utf8 ? mark_ : mark_ends_);
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
@@ -303,6 +306,7 @@ private:
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
+    const AnyHighByte any_high_byte_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
