@@ -60,7 +60,7 @@ trap 'rm -rf "$work"' EXIT
 kinds=(c crlf long tabs tiny utf8)
 declare -A title=([c]="C-like source (LF)" [crlf]="C-like source (CR LF)" [long]="long lines"
                   [tabs]="dense tabs" [tiny]="tiny lines" [utf8]="UTF-8 comments and strings")
-declare -A target=([c]=0.45 [crlf]=0.45 [long]=0.2 [tabs]=0.55 [tiny]=0.9 [utf8]=-)
+declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25 [utf8]=0.25)
 
 for kind in "${kinds[@]}"; do
     "$make_corpus" "$kind" "$mib" >"$work/$kind.src"

@@ -5,8 +5,9 @@
 // marked bytes or not, and bytes above 0x7F or not.
 #include "byte_marks.hpp"
 
-#include <bit>
-#include <cstring>
+#include <array>
+
+#include "swar.hpp"
 
 #if defined(__SSE2__) && !defined(SRCLIST_PORTABLE_ONLY)
 #include <immintrin.h>
@@ -19,63 +20,78 @@
 namespace srclist {
 namespace {
 
-constexpr std::uint64_t every_byte(std::uint8_t value) { return 0x0101010101010101u * value; }
-
-// The top bit of each byte of `word` that is not zero, and garbage below
-// it: no carry crosses a byte, so no byte's top bit is set falsely.
-constexpr std::uint64_t nonzero_bytes(std::uint64_t word) {
-    constexpr std::uint64_t low7 = every_byte(0x7F);
-    return ((word & low7) + low7) | word;
-}
-
-// Eight bytes, the first in memory as byte 0 (the low end) on any processor.
-inline std::uint64_t load_in_memory_order(const char* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;
-}
+using swar::every_byte;
+using swar::gather_top_bits;
+using swar::load_in_memory_order;
+using swar::nonzero_bytes;
 
 // Eight bytes a step: each marked byte's top bit, gathered into 8 bits in
-// memory order by one multiplication (each bit lands on its own place, so
-// nothing carries).
+// memory order.
 template <bool tabs, bool high>
 std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
-        std::uint64_t plain = nonzero_bytes(word) & nonzero_bytes(word ^ every_byte('\n'));
-        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte('\t'));
+        std::uint64_t plain =
+            nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
+        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte(marked::tab));
         std::uint64_t hit = ~plain & every_byte(0x80);
         if constexpr (high) hit |= word & every_byte(0x80);
-        marks |= ((hit >> 7) * 0x0102040810204080u >> 56) << i;
+        marks |= gather_top_bits(hit) << i;
     }
     return marks;
 }
 
 #if SRCLIST_MARKS_X86
+// The shuffle's table of the marked bytes (see mark_avx2): each at the place
+// of its low four bits, and elsewhere a byte that no byte with those low
+// bits equals.
+struct LowNibbleTable {
+    std::array<char, 16> bytes;
+};
+
+constexpr LowNibbleTable low_nibble_table(bool tabs) {
+    LowNibbleTable table{};
+    for (char& b : table.bytes) b = -1;
+    for (const char c : {marked::line_feed, marked::nul, marked::tab}) {
+        if (c == marked::tab && !tabs) continue;
+        table.bytes[static_cast<std::size_t>(c)] = c;
+    }
+    return table;
+}
+static_assert(marked::line_feed < 16 && marked::nul < 16 && marked::tab < 16 &&
+              marked::line_feed != marked::tab);  // each has a place of its own
+
 template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_setzero_si128()));
-        if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed)),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul)));
+        if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
         if constexpr (high) hit = _mm_or_si128(hit, v);  // the movemask takes each byte's top bit
         marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
     }
     return marks;
 }
 
-// Built for AVX2, and called only where the processor has it.
+// Built for AVX2, and called only where the processor has it. Every marked
+// byte below 0x80 is below 16, so one shuffle by the low four bits of each
+// byte looks it up in a table that holds each marked byte at its own place
+// and a byte that differs elsewhere: a byte is marked where the lookup gives
+// it back. (A byte with its top bit set looks up 0, which it is not; where
+// those are marked, the movemask takes their top bit.) Two steps for 32
+// bytes, where comparing with each marked byte takes five.
 template <bool tabs, bool high>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
+    static constexpr LowNibbleTable lookup = low_nibble_table(tabs);
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        __m256i hit =
-            _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n')), _mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-        if constexpr (tabs) hit = _mm256_or_si256(hit, _mm256_cmpeq_epi8(v, _mm256_set1_epi8('\t')));
+        __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
         if constexpr (high) hit = _mm256_or_si256(hit, v);
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
@@ -87,8 +103,8 @@ template <bool tabs, bool high>
 template <bool tabs, bool high>
 uint8x16_t hits_neon(const char* bytes) {
     const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
-    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8('\n')), vceqzq_u8(v));
-    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8('\t')));
+    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8(marked::line_feed)), vceqq_u8(v, vdupq_n_u8(marked::nul)));
+    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8(marked::tab)));
     if constexpr (high) hit = vorrq_u8(hit, vcgeq_u8(v, vdupq_n_u8(0x80)));
     return hit;
 }
@@ -105,10 +121,46 @@ std::uint64_t mark_neon(const char* bytes) {
 }
 #endif
 
+// The bytes ORed together 64 at a time, and the top bit of the result.
+bool any_high_portable(const char* bytes, std::size_t size) {
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; size - i >= 8; i += 8) any |= swar::load_in_memory_order(bytes + i);
+    for (; i < size; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
+    return (any & every_byte(0x80)) != 0;
+}
+
+#if SRCLIST_MARKS_X86
+bool any_high_sse2(const char* bytes, std::size_t size) {
+    __m128i any = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; size - i >= 16; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+    return _mm_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
+}
+
+// 256 bytes a step, each load an operand of its OR.
+[[gnu::target("avx2")]] bool any_high_avx2(const char* bytes, std::size_t size) {
+    __m256i any = _mm256_setzero_si256();
+    std::size_t i = 0;
+    for (; size - i >= 256; i += 256) {
+        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
+        for (unsigned k = 0; k < 8; ++k) any = _mm256_or_si256(any, _mm256_loadu_si256(at + k));
+    }
+    return _mm256_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
+}
+#elif SRCLIST_MARKS_NEON
+bool any_high_neon(const char* bytes, std::size_t size) {
+    uint8x16_t any = vdupq_n_u8(0);
+    std::size_t i = 0;
+    for (; size - i >= 16; i += 16) any = vorrq_u8(any, vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes) + i));
+    return vmaxvq_u8(any) >= 0x80 || any_high_portable(bytes + i, size - i);
+}
+#endif
+
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_MARKS_X86
-    if (simd == Simd::native && __builtin_cpu_supports("avx2")) return mark_avx2<tabs, high>;
+    if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
     if (simd != Simd::portable) return mark_sse2<tabs, high>;
 #elif SRCLIST_MARKS_NEON
     if (simd != Simd::portable) return mark_neon<tabs, high>;
@@ -119,6 +171,18 @@ MarkWindow choose(Simd simd) {
 }
 
 }  // namespace
+
+AnyHighByte any_high_byte_code(Simd simd) {
+#if SRCLIST_MARKS_X86
+    if (cpu_features(simd).avx2) return any_high_avx2;
+    if (simd != Simd::portable) return any_high_sse2;
+#elif SRCLIST_MARKS_NEON
+    if (simd != Simd::portable) return any_high_neon;
+#else
+    static_cast<void>(simd);
+#endif
+    return any_high_portable;
+}
 
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
     if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);

@@ -13,6 +13,14 @@
 
 namespace srclist {
 
+// The marked bytes, named once: every kernel here and in short_lines, and
+// the listing's switch on a marked byte, are written from these.
+namespace marked {
+constexpr char line_feed = '\n';  // ends a read
+constexpr char nul = '\0';        // ends the text of a read
+constexpr char tab = '\t';        // marked only where tabs are expanded
+}  // namespace marked
+
 // The bytes that one word of marks covers.
 constexpr std::size_t mark_window = 64;
 
@@ -24,6 +32,11 @@ constexpr std::size_t mark_window = 64;
 // processor has.
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
+
+// Whether any of `size` bytes is above 0x7F: a region of UTF-8 text that
+// has none lists as bytes do, with the marks and the code of byte mode.
+using AnyHighByte = bool (*)(const char* bytes, std::size_t size);
+AnyHighByte any_high_byte_code(Simd simd);
 
 class ByteMarks {
 public:
@@ -48,7 +61,7 @@ public:
             load(window_ + window);
             marks = marks_;
         }
-        return window_ + static_cast<std::size_t>(__builtin_ctzll(marks));
+        return window_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
     }
 
 private:

@@ -23,6 +23,7 @@ struct IoBuffers {
     std::array<char, size> input;
     std::array<char, size> output;
 };
+static_assert(IoBuffers::size >= min_input_buffer && IoBuffers::size >= min_output_buffer);
 IoBuffers io_buffers;
 
 // Standard output as a text stream. Each message goes out as soon as it is

@@ -9,7 +9,10 @@
 #include <string_view>
 
 #include "byte_marks.hpp"
+#include "kernels.hpp"
 #include "output_window.hpp"
+#include "read_rule.hpp"
+#include "short_lines.hpp"
 #include "tabs.hpp"
 #include "utf8.hpp"
 
@@ -36,6 +39,10 @@ public:
     }
 
     void count_line() { --left_; }
+    void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
+
+    // Lines that may still go on the page before it is full.
+    std::uint32_t left() const { return static_cast<std::uint32_t>(left_); }
 
     // Every line counted so far.
     std::uint64_t lines() const { return started_ * static_cast<std::uint64_t>(per_page_) - static_cast<std::uint64_t>(left_); }
@@ -47,25 +54,42 @@ private:
     std::uint64_t started_ = 0;
 };
 
-// A run of plain bytes, 32 at a time: the bytes read past its end are in
-// the region's tail, and those stored past it inside the window's room.
-constexpr std::size_t run_store = 32;
-static_assert(run_store <= OutputWindow::max_store);
+// A run of plain bytes: its first 16 in one store, as most runs are no
+// longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
+// store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
+// 13.78; the long store of 64 in place of 32 takes long lines from 1.18
+// to 1.12.) The bytes read past its end are in the region's tail, and
+// those stored past it inside the window's room.
+constexpr std::size_t run_store = 16;
+constexpr std::size_t long_run_store = 64;
+static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
 char* copy_run(char* out, const char* from, std::size_t length) {
-    std::memcpy(out, from, run_store);  // most runs are this short
-    for (std::size_t i = run_store; i < length; i += run_store) std::memcpy(out + i, from + i, run_store);
+    std::memcpy(out, from, run_store);
+    for (std::size_t i = run_store; i < length; i += long_run_store) std::memcpy(out + i, from + i, long_run_store);
     return out + length;
 }
 
 constexpr std::size_t tab_store = TabRuns::most_spaces;
 static_assert(tab_store <= OutputWindow::max_store);
+static_assert(min_output_buffer == OutputWindow::most_room);
 constexpr char spaces[tab_store + 1] = "                                                                ";
+
+// Up to 64 spaces: 16 in one store, which most runs of tabs need at most
+// (with -T4 a run of 3 writes 12 at most), and 48 more only where they
+// need more: dense tabs 14.22 instructions a byte, where one store of 64
+// took 14.38.
+void put_spaces(char* out, std::size_t count) {
+    std::memcpy(out, spaces, 16);
+    if (count > 16) std::memcpy(out + 16, spaces, tab_store - 16);
+}
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
+static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
+static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
 // How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
 // tabs at a time, each a step of the table of runs. One 8-byte load and no
@@ -73,17 +97,36 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 // reach into the region's tail. (The top bit set stops the count at the
 // eighth byte, whatever it holds.)
 std::size_t tabs_in_a_row(const char* bytes) {
-    static_assert(TabRuns::longest >= 7);
+    static_assert(TabRuns::longest == 7);
     if constexpr (std::endian::native == std::endian::little) {
         std::uint64_t word;
         std::memcpy(&word, bytes, sizeof word);
         const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
-        return static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
     } else {
         std::size_t count = 0;
         while (count < 7 && bytes[count] == '\t') ++count;
         return count;
     }
+}
+
+// The column of a read's next character, in 16 bits. Unsigned, so that it
+// wraps with no sign to extend, and a column below 0 compares as past any
+// table; the search for far tab stops takes it as the signed column it is.
+using Column = std::uint16_t;
+
+// Within a read every byte stored is a column, so the column is kept as
+// the address where column 0 would have been stored: the column is then
+// the cursor less that origin, and only a tab needs it. (Kept as a count
+// beside the cursor, it cost dense tabs 12.47 instructions a byte, not
+// 11.93.) A number, not a pointer, as the origin may lie outside the
+// buffer once a flush has moved the cursor.
+using ColumnOrigin = std::uintptr_t;
+
+inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
+
+inline Column column_at(const char* cursor, ColumnOrigin origin) {
+    return static_cast<Column>(address(cursor) - origin);
 }
 
 // The end of every printed line: CR LF, and one more line on the page.
@@ -94,12 +137,6 @@ char* end_line(char* out, Pages& pages) {
     return out + 2;
 }
 
-// A read that is a plain line: no tab or NUL before its line feed, which
-// comes before its 159th character. `mark` is the first marked byte from `at`.
-bool is_plain_line(std::string_view text, std::size_t at, std::size_t mark) {
-    return mark - at < max_read && text[mark] == '\n';
-}
-
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th byte, or in UTF-8 up to a character that would
 // cross that. Returns where the next read starts.
@@ -108,7 +145,7 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     if (line_feed != std::string_view::npos) return line_feed + 1;
     if (limit >= text.size()) return text.size();
-    return utf8 ? utf8_read_end(text.data(), limit) : limit;
+    return read_cut<utf8>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -116,9 +153,12 @@ std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::siz
 struct PageHead {
     std::array<char, 2 * ListingTitle::capacity + 38> bytes{};
     std::size_t size = 0;
-
-    std::string_view text() const { return {bytes.data(), size}; }
 };
+
+// What the head of a page may store: the form feed, the head's fixed-size
+// copy, the number's store and the line ends'.
+constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
+static_assert(page_head_room + OutputWindow::max_store <= OutputWindow::most_room);
 
 PageHead make_page_head(const ListingTitle& title) {
     PageHead head;
@@ -134,102 +174,130 @@ PageHead make_page_head(const ListingTitle& title) {
     return head;
 }
 
+// A signed decimal number, with a minus sign when negative: one fixed
+// store of 8 bytes, of which the first 1 to 6 count.
+char* put_number(char* out, std::int16_t value) {
+    std::array<char, 16> digits{};
+    std::size_t first = 8;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[--first] = '-';
+    std::memcpy(out, digits.data() + first, 8);
+    return out + (8 - first);
+}
+
 // The state of the listing between regions lives in members; while a
-// region is listed it lives in locals (the marks, the window's cursor, the
-// page count), so that the stores into the buffer do not make the compiler
-// reload it.
+// region is listed it lives in locals (the text, the marks, the window's
+// cursor, the page countdown, the position), so that the stores into the
+// buffer do not make the compiler reload it. Gathered into one value, a
+// walk passed by reference to the steps below (all inlined), they cost 4%
+// more here (C-like source 3.51 instructions a byte in place of 3.37,
+// dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
+// where a prototype of it had cost 1%: the compiler kept fewer of them in
+// registers. So they stay apart.
 class Listing {
 public:
-    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, Simd simd)
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
         : page_head_(make_page_head(title)),
-          printer_(printer),
+          window_(printer),
+          out_(window_.start()),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(mark_window_code(simd, settings.tab_width != 0, settings.charset == Charset::utf8)),
-          mark_ends_(mark_window_code(simd, settings.tab_width != 0)),
-          utf8_(settings.charset == Charset::utf8) {}
+          mark_(kernels.mark),
+          mark_ends_(kernels.mark_ends),
+          utf8_(settings.charset == Charset::utf8),
+          short_lines_code_(kernels.short_lines),
+          any_high_byte_(kernels.any_high_byte) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
-    // the region before had lines of a few bytes, plain lines go in batches;
-    // elsewhere the batches would cost more than they save.
-    std::size_t list_reads(std::string_view text, bool last) {
+    // the region before had short lines, plain lines go in stretches of 64
+    // bytes; elsewhere the stretches would cost more than they save.
+    std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        const std::size_t listed = utf8_ ? list_region_in<true>(text, last) : list_region_in<false>(text, last);
+        // A region of UTF-8 text with no byte above 0x7F reads as bytes do.
+        const bool characters = utf8_ && any_high_byte_(text.data(), text.size());
+        const std::size_t listed = characters ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
 
-    void finish() { printer_.byte('\f'); }
-
-private:
-    // Lines shorter than this on average are short.
-    static constexpr std::size_t short_line = 8;
-
-    template <bool utf8>
-    std::size_t list_region_in(std::string_view text, bool last) {
-        return short_lines_ ? list_region<true, utf8>(text, last) : list_region<false, utf8>(text, last);
+    // The closing form feed, and every byte to the stream.
+    void finish() {
+        char* out = window_.reserve(out_, 1);
+        *out++ = '\f';
+        window_.commit(out);
     }
 
-    template <bool batches, bool utf8>
-    [[gnu::always_inline]] inline std::size_t list_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), mark_);
-        OutputWindow window(printer_);
-        char* out = window.open();
+private:
+    // Lines shorter than this on average are short, and listed in stretches.
+    // On 8 MiB of lines of 0 to 20 letters (10 on average), stretches take
+    // 3.78 instructions a byte and reads 5.51; of 0 to 40 (20 on average),
+    // stretches 3.88 and reads 3.42. Dense tabs (30 a line) with stretches
+    // take 14.12, not 11.93.
+    static constexpr std::size_t short_line = 16;
+
+    template <bool utf8>
+    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
+        return short_lines_ ? walk_region<true, utf8>(text, last) : walk_region<false, utf8>(text, last);
+    }
+
+    template <bool stretches, bool utf8>
+    [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
+        ByteMarks marks(text.data(), utf8 ? mark_ : mark_ends_);
+        char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
         // the 3 that decide a character at its end) lies wholly in the
         // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = max_read + (utf8 ? utf8_lookahead : 0);
+        constexpr std::size_t reach = read_reach<utf8>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
         while (at < whole) {
-            if constexpr (batches) {
-                const std::size_t mark = marks.next(at);
-                if (!pages.pending() && is_plain_line(text, at, mark)) {
-                    at = list_plain_lines(text, marks, window, out, pages, at, mark, whole);
-                    continue;
-                }
-            }
-            at = list_read<utf8>(text, marks, window, out, pages, at);
+            if (pages.pending()) out = start_page(out, pages);
+            // A stretch from `at` lies in the region, as at < whole.
+            if (stretches && print_stretch(text.data(), at, out, pages)) continue;
+            at = print_read<utf8>(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
-            at = list_read<utf8>(text, marks, window, out, pages, at);
+            if (pages.pending()) out = start_page(out, pages);
+            at = print_read<utf8>(text, marks, out, pages, at);
         }
-        window.close(out);
+        out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t list_read(std::string_view text, ByteMarks& marks,
-                                                        OutputWindow& window, char*& out, Pages& pages,
-                                                        std::size_t at);
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+                                                        Pages& pages, std::size_t at);
+    template <bool near_limit, bool utf8>
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+                                                  std::size_t& at, std::size_t mark, std::size_t limit);
     struct Walked {
         char* out;
         std::size_t at;
-        std::int16_t column;
+        int beyond;  // columns beyond one a byte, where a tab follows
         bool read_ended;
     };
-    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
-                                             std::int16_t column);
-    [[gnu::always_inline]] inline std::size_t list_plain_lines(std::string_view text, ByteMarks& marks,
-                                                               OutputWindow& window, char*& out, Pages& pages,
-                                                               std::size_t at, std::size_t mark, std::size_t whole);
+    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out);
     struct Expanded {
         char* out;
         std::int16_t column;
     };
-    [[gnu::always_inline]] inline char* expand_tabs(char* out, OutputWindow& window, std::int16_t& column,
-                                                    std::size_t run) const;
-    [[gnu::noinline]] Expanded expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
-                                                    std::size_t run) const;
-    void start_page(std::int16_t number);
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
+    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
+    [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
 
     const PageHead page_head_;
-    TextOutput& printer_;
+    OutputWindow window_;  // the listing's one way to the printer
+    char* out_;            // its cursor between regions
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
@@ -237,58 +305,82 @@ private:
     const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
     const bool utf8_;
     Utf8Widths widths_;
+    const ListShortLines short_lines_code_;
+    const AnyHighByte any_high_byte_;
     bool short_lines_ = false;  // the region before had short lines
 };
 
+// The whole lines of the stretch at `at` that come before its first tab or
+// NUL and within the page, if there are any. Returns whether it took them.
+bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
+    static_assert(short_lines_overshoot <= OutputWindow::max_store);
+    out = window_.reserve(out, 2 * short_lines_stretch);
+    const ShortLines taken = short_lines_code_(text + at, out, pages.left());
+    at += taken.read;
+    out += taken.read + taken.lines;
+    pages.count_lines(taken.lines);
+    return taken.read > 0;
+}
+
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th byte. Returns where the next read starts.
+// A run of tabs is taken at most 7 at a time, so a piece whose marked byte
+// lies 7 or more bytes before the read's end cannot pass it, and skips the
+// checks for it.
 template <bool utf8>
-std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
-                               Pages& pages, std::size_t at) {
-    if (pages.pending()) {
-        window.close(out);
-        start_page(pages.number());
-        pages.start();
-        out = window.open();
-    }
-    out = window.reserve(out, most_a_read_writes);
-    std::int16_t column = 1;
-    const std::size_t limit = at + max_read;
-    for (;;) {
-        const std::size_t mark = std::min(marks.next(at), limit);
-        out = copy_run(out, text.data() + at, mark - at);
-        column = wrap16(column + static_cast<int>(mark - at));
-        at = mark;
-        if (at == limit) break;
-        const char c = text.data()[at];  // the sentinel too
-        if (c == '\t') {
-            const std::size_t run = std::min(tabs_in_a_row(text.data() + at), limit - at);
-            out = expand_tabs(out, window, column, run);
-            at += run;
-            if (at == limit) break;
-            continue;
-        }
-        if constexpr (utf8) {
-            if (c == '\n') {
-                ++at;
-                break;
-            }
-            if (static_cast<std::uint8_t>(c) >= 0x80) {
-                const Walked walked = walk_characters(text, at, limit, out, column);
-                out = walked.out;
-                at = walked.at;
-                column = walked.column;
-                if (walked.read_ended) break;
-                continue;
-            }
-            at = end_of_dropped_text<true>(text, at, limit);
-        } else {
-            at = c == '\n' ? at + 1 : end_of_dropped_text<false>(text, at, limit);
-        }
-        break;
-    }
+std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+                               std::size_t at) {
+    out = window_.reserve(out, most_a_read_writes);
+    ColumnOrigin origin = address(out) - 1;
+    const std::size_t limit = read_limit(at);
+    std::size_t mark = marks.next(at);
+    bool ended = false;
+    while (mark + 7 <= limit && !(ended = print_piece<false, utf8>(text, out, origin, at, mark, limit)))
+        mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
+}
+
+// The plain bytes from `at` up to `mark`, then the marked byte: a run of
+// tabs, the line feed, a NUL or, in UTF-8, a byte above 0x7F. Returns
+// whether the read has ended. Only a piece `near_limit` looks at the 159th
+// byte (a walk of characters looks at it itself).
+template <bool near_limit, bool utf8>
+bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
+                         std::size_t mark, std::size_t limit) {
+    // The read's limit comes first. The bytes before it are plain (in UTF-8
+    // too, where those above 0x7F are marked), so the read ends at it.
+    if (near_limit && mark >= limit) {
+        out = copy_run(out, text.data() + at, limit - at);
+        at = limit;
+        return true;
+    }
+    out = copy_run(out, text.data() + at, mark - at);
+    at = mark;
+    switch (text.data()[at]) {  // the sentinel too
+    case marked::tab: {
+        std::size_t run = tabs_in_a_row(text.data() + at);
+        const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
+        if (ends) run = limit - at;
+        out = expand_tabs(out, origin, run);
+        at += run;
+        return ends;
+    }
+    case marked::line_feed:
+        at += 1;
+        return true;
+    default:
+        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+            const Walked walked = walk_characters(text, at, limit, out);
+            out = walked.out;
+            at = walked.at;
+            origin -= static_cast<ColumnOrigin>(walked.beyond);  // the column moves on by them
+            return walked.read_ended;
+        }
+        at = end_of_dropped_text<utf8>(text, at, limit);  // a NUL
+        return true;
+    }
 }
 
 // In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
@@ -296,8 +388,7 @@ std::size_t Listing::list_read(std::string_view text, ByteMarks& marks, OutputWi
 // and where a tab follows, the columns their characters take are counted.
 // A read that has none of these before its limit ends there, or before a
 // character that would cross it. Returns where the read goes on.
-Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out,
-                                         std::int16_t column) {
+Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out) {
     std::size_t end = at;
     for (; end < limit; end += mark_window) {
         const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
@@ -307,98 +398,73 @@ Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, 
         }
     }
     if (end >= limit) {
-        end = utf8_read_end(text.data(), limit);
-        return {copy_run(out, text.data() + at, end - at), end, column, true};
+        end = read_cut<true>(text.data(), limit);
+        return {copy_run(out, text.data() + at, end - at), end, 0, true};
     }
     out = copy_run(out, text.data() + at, end - at);
-    column = wrap16(column + static_cast<int>(end - at));
-    if (text.data()[end] == '\t') column = wrap16(column + widths_.columns_beyond_bytes(text.data(), at, end));
-    return {out, end, column, false};
+    const int beyond = text.data()[end] == marked::tab ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
+    return {out, end, beyond, false};
 }
 
-// Plain lines from `at`, the first of which ends at `mark`, while the page
-// has room and the reads lie wholly in the region (before `whole`). A plain
-// line needs no column and writes at most one byte more than it reads, so
-// a batch of them shares one reservation of room: twice what the batch may
-// read, and one line more.
-std::size_t Listing::list_plain_lines(std::string_view text, ByteMarks& marks, OutputWindow& window, char*& out,
-                                      Pages& pages, std::size_t at, std::size_t mark, std::size_t whole) {
-    constexpr std::size_t batch_input = 4096;
-    const std::size_t stop = std::min(whole, at + batch_input);
-    out = window.reserve(out, 2 * batch_input + max_read + 1);
-    for (;;) {
-        out = copy_run(out, text.data() + at, mark - at);
-        out = end_line(out, pages);
-        at = mark + 1;
-        if (at >= stop || pages.pending()) return at;
-        mark = marks.next(at);
-        if (!is_plain_line(text, at, mark)) return at;
-    }
-}
-
-// A run of at most 7 tabs. Most are one step of the table of runs, stored
-// with one fixed-size store; the rest go in several steps.
-char* Listing::expand_tabs(char* out, OutputWindow& window, std::int16_t& column, std::size_t run) const {
-    const auto at = static_cast<std::uint16_t>(column);  // a column below 0 lies past the table too
-    if (at < TabRuns::columns) {
-        const TabRunStep step = runs_.steps[at][run - 1];  // runs come at most 7 tabs long
-        if (step.tabs == run) {
-            std::memcpy(out, spaces, tab_store);
-            column = wrap16(column + step.spaces);
-            return out + step.spaces;
+// A run of at most 7 tabs. Most are one lookup in the table of runs,
+// stored with one fixed-size store; the rest go a tab at a time.
+char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+    const Column column = column_at(out, origin);
+    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+        const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
+        if (count != TabRuns::too_many) {
+            put_spaces(out, count);
+            return out + count;
         }
     }
-    const Expanded expanded = expand_tabs_in_steps(out, window, column, run);
-    column = expanded.column;
+    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
+    origin = address(expanded.out) - static_cast<Column>(expanded.column);
     return expanded.out;
 }
 
-// A run of tabs in steps from the table of runs; a tab at a column past the
-// table, or one that writes more than a step holds, by the search.
-Listing::Expanded Listing::expand_tabs_in_steps(char* out, OutputWindow& window, std::int16_t column,
-                                                std::size_t run) const {
-    while (run > 0) {
-        std::size_t tabs = 1;
-        int count = 0;
-        const TabRunStep step = column >= 0 && column < TabRuns::columns
-            ? runs_.steps[static_cast<std::size_t>(column)][std::min(run, TabRuns::longest) - 1]
-            : TabRunStep{};
-        if (step.tabs > 0) {
-            tabs = step.tabs;
-            count = step.spaces;
-        } else {
-            count = std::max<int>(search_tab_stops(stops_, column), 0);
-        }
-        if (count <= static_cast<int>(tab_store)) {
-            std::memcpy(out, spaces, tab_store);
+// A run of tabs a tab at a time, each by the search: at a column past the
+// table, or where the run writes more than one store holds.
+Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
+    for (; run > 0; --run) {
+        const int count = std::max<int>(search_tab_stops(stops_, column), 0);
+        if (count <= TabRuns::most_spaces) {
+            put_spaces(out, static_cast<std::size_t>(count));
             out += count;
         } else {
-            out = window.spaces(out, static_cast<std::size_t>(count));
+            out = window_.spaces(out, static_cast<std::size_t>(count));
         }
         column = wrap16(column + count);
-        run -= tabs;
     }
     return {out, column};
 }
 
-void Listing::start_page(std::int16_t number) {
-    if (number != 1) printer_.byte('\f');
-    printer_.raw(page_head_.text());
-    printer_.number(number);
-    printer_.newline();
-    printer_.newline();
-    printer_.newline();
+// The head of a page, through the window: a form feed on every page but
+// the first, the title and "Page", the number, and three line ends. Each
+// part is one fixed-size store, the head's whole array at once, which its
+// reservation covers.
+char* Listing::start_page(char* out, Pages& pages) {
+    out = window_.reserve(out, page_head_room);
+    const std::int16_t number = pages.number();
+    out[0] = '\f';
+    out += number != 1;
+    std::memcpy(out, page_head_.bytes.data(), page_head_.bytes.size());
+    out = put_number(out + page_head_.size, number);
+    constexpr char line_ends[8] = {'\r', '\n', '\r', '\n', '\r', '\n'};
+    std::memcpy(out, line_ends, sizeof line_ends);
+    pages.start();
+    return out + 6;
 }
 
 }  // namespace
 
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
                        const Settings& settings, TextOutput& printer, Simd simd) {
-    Listing listing(title, settings, printer, simd);
-    SourceBlocks blocks(read, input_buffer, simd);
+    const Kernels kernels = choose_kernels(simd, settings);
+    Listing listing(title, settings, printer, kernels);
+    SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
-        const std::size_t listed = listing.list_reads(region.text, region.last);
+        const std::size_t listed = listing.take_region(region.text, region.last);
         if (printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();

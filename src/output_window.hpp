@@ -1,27 +1,23 @@
-// The listing's way into the printer's buffer: stores without checks for
-// the bytes of one read.
+// The listing's one way into the printer's buffer: stores without checks,
+// room made once for each piece of work (a read, a stretch of short lines,
+// a page head).
 //
 // reserve(cursor, most) makes room at the cursor for `most` bytes and
 // max_store more, flushing the stream when it lacks them. The caller then
 // stores at most max_store bytes at a time, each time at its cursor, which
-// never goes back and which, at the next reserve() or close(), lies at most
-// `most` bytes past where the room began. So every byte stored lies before
-// that cursor + max_store, inside the room: a fixed-size store past the end
-// of what a piece needs is always safe, and the bytes past the cursor are
-// overwritten later or never sent. reserve() and close() check the bound
-// in debug and sanitizer builds. The window's state is a cursor and an end
-// that the listing keeps in registers; this is the only code besides
-// TextOutput itself that stores into the buffer.
-//
-// A buffer too small for the room (tests use buffers of a few bytes) gets
-// the stores in a staging area of the window's own, copied out through the
-// stream's own calls.
+// never goes back and which, at the next reserve() or at commit(), lies at
+// most `most` bytes past where the room began. So every byte stored lies
+// before that cursor + max_store, inside the room: a fixed-size store past
+// the end of what a piece needs is always safe, and the bytes past the
+// cursor are overwritten later or never sent. reserve() and commit() check
+// the bound in debug and sanitizer builds. The window's state is a cursor
+// and an end that the listing keeps in registers.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <span>
-#include <string_view>
 
 #include "check.hpp"
 #include "text_output.hpp"
@@ -30,62 +26,67 @@ namespace srclist {
 
 class OutputWindow {
 public:
+    // The widest fixed-size store: 64 spaces, or 64 bytes of a run.
     static constexpr std::size_t max_store = 64;
+    // The most that one reserve() may ask for, max_store included. The
+    // largest ask is a read's: 159 characters of up to 64 spaces each and
+    // its line end, 10,178 bytes, rounded up to a power of two here; the
+    // listing ties each of its asks to this with a static_assert.
     static constexpr std::size_t most_room = 16 * 1024;
 
-    // Starts storing where the stream's bytes end; returns the cursor.
-    explicit OutputWindow(TextOutput& out) : out_(out) {}
-    char* open() { return place(0); }
+    // The stream's buffer holds at least most_room bytes, so that room is
+    // always made in place by one flush.
+    explicit OutputWindow(TextOutput& out) : out_(out) { SRCLIST_CHECK(out.capacity() >= most_room); }
+
+    // The cursor where the stream's bytes end.
+    char* start() {
+        const std::span<char> room = out_.free_space();
+        begin_ = room.data();
+        end_ = room.data() + room.size();
+        limit_ = begin_;
+        return begin_;
+    }
 
     char* reserve(char* cursor, std::size_t most) {
         SRCLIST_CHECK(cursor >= begin_ && cursor <= limit_ && most + max_store <= most_room);
         if (static_cast<std::size_t>(end_ - cursor) < most + max_store) {
-            close(cursor);
-            cursor = place(most + max_store);
+            commit(cursor);
+            out_.flush();
+            cursor = start();
         }
         most_ = most;
         if constexpr (checks_on) limit_ = cursor + most;  // only the checks look at it
         return cursor;
     }
 
-    // Hands the bytes before `cursor` to the stream, which may then be
-    // written through its own calls until open().
-    void close(char* cursor) {
+    // The bytes before `cursor` become the stream's, to be flushed with it.
+    void commit(char* cursor) {
         SRCLIST_CHECK(cursor >= begin_ && cursor <= limit_);
-        if (begin_ == staging_.data())
-            out_.raw({begin_, static_cast<std::size_t>(cursor - begin_)});
-        else
-            out_.used_ = static_cast<std::size_t>(cursor - out_.buffer_.data());
+        out_.commit(static_cast<std::size_t>(cursor - begin_));
+        begin_ = cursor;
     }
 
-    // `count` spaces at `cursor` through the stream's checked calls, for a
-    // count the room may not hold; returns the cursor of a room as large as
-    // the last one.
+    // `count` spaces at `cursor`, for a count that the room may not hold, a
+    // room's worth at a time; returns the cursor of a room as large as the
+    // last one.
     char* spaces(char* cursor, std::size_t count) {
-        close(cursor);
-        out_.spaces(count);
-        return reserve(open(), most_);
+        const std::size_t last = most_;
+        while (count > 0) {
+            const std::size_t n = std::min(count, most_room - max_store);
+            cursor = reserve(cursor, n);
+            std::memset(cursor, ' ', n);
+            cursor += n;
+            count -= n;
+        }
+        return reserve(cursor, last);
     }
 
 private:
-    // Room at the stream's end, after a flush if it lacks `room`, or in the
-    // staging area when the buffer is smaller than that.
-    char* place(std::size_t room) {
-        const std::span<char> buffer = out_.buffer_;
-        if (buffer.size() - out_.used_ < room && buffer.size() >= room) out_.flush();
-        const bool staged = buffer.size() - out_.used_ < room;
-        begin_ = staged ? staging_.data() : buffer.data() + out_.used_;
-        end_ = staged ? staging_.data() + staging_.size() : buffer.data() + buffer.size();
-        limit_ = begin_;
-        return begin_;
-    }
-
     TextOutput& out_;
-    char* begin_ = nullptr;  // where the bytes not yet handed to the stream begin
-    char* end_ = nullptr;    // of the buffer or the staging area
+    char* begin_ = nullptr;  // where the bytes not yet the stream's begin
+    char* end_ = nullptr;    // of the buffer
     char* limit_ = nullptr;  // the most the cursor may reach in the present room
     std::size_t most_ = 0;
-    std::array<char, most_room> staging_;
 };
 
 }  // namespace srclist

@@ -8,8 +8,8 @@
 
 namespace srclist {
 
-SourceBlocks::SourceBlocks(const SourceReader& read, std::span<char> buffer, Simd simd)
-    : read_(read), buffer_(buffer), simd_(simd) {
+SourceBlocks::SourceBlocks(const SourceReader& read, std::span<char> buffer, const DecodeCode& decode)
+    : read_(read), buffer_(buffer), decode_(decode) {
     SRCLIST_CHECK(buffer.size() >= min_buffer);
 }
 
@@ -18,7 +18,7 @@ SourceBlocks::Region SourceBlocks::next() {
     const std::ptrdiff_t count = read_(block);
     SRCLIST_CHECK(count <= static_cast<std::ptrdiff_t>(block.size()));
     DecodedBlock decoded{0, true};  // the end of the file, or a failed read
-    if (count > 0) decoded = decode_text_stream(block.first(static_cast<std::size_t>(count)), simd_);
+    if (count > 0) decoded = decode_text_stream(block.first(static_cast<std::size_t>(count)), decode_);
 
     char* const text = block.data() - carried_;
     const std::size_t size = carried_ + decoded.size;
@@ -29,7 +29,7 @@ SourceBlocks::Region SourceBlocks::next() {
 
 void SourceBlocks::carry(std::string_view rest) {
     SRCLIST_CHECK(rest.size() <= carry_room);
-    std::memmove(buffer_.data() + carry_room - rest.size(), rest.data(), rest.size());
+    if (!rest.empty()) std::memmove(buffer_.data() + carry_room - rest.size(), rest.data(), rest.size());
     carried_ = rest.size();
 }
 

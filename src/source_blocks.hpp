@@ -13,8 +13,8 @@
 
 #include "byte_marks.hpp"
 #include "settings.hpp"
-#include "simd.hpp"
-#include "utf8.hpp"
+#include "text_stream_decode.hpp"
+#include "read_rule.hpp"
 
 namespace srclist {
 
@@ -24,7 +24,7 @@ using SourceReader = std::function<std::ptrdiff_t(std::span<char> buffer)>;
 
 class SourceBlocks {
 public:
-    static constexpr std::size_t carry_room = max_read - 1 + utf8_lookahead;
+    static constexpr std::size_t carry_room = read_reach<true> - 1;
     static constexpr std::size_t tail_room = mark_window;
     static constexpr std::size_t min_buffer = carry_room + 1 + tail_room;
 
@@ -35,7 +35,7 @@ public:
     };
 
     // `buffer` holds at least min_buffer bytes.
-    SourceBlocks(const SourceReader& read, std::span<char> buffer, Simd simd);
+    SourceBlocks(const SourceReader& read, std::span<char> buffer, const DecodeCode& decode);
 
     // Reads the next block. After the last region there is none.
     Region next();
@@ -46,7 +46,7 @@ public:
 private:
     const SourceReader& read_;
     std::span<char> buffer_;
-    Simd simd_;
+    DecodeCode decode_;
     std::size_t carried_ = 0;
 };
 

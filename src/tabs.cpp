@@ -1,4 +1,4 @@
-// Building the tab stops and searching them.
+// Building the tab stops and the table of runs, and searching the stops.
 #include "tabs.hpp"
 
 #include <algorithm>
@@ -21,25 +21,20 @@ TabStops build_tab_stops(std::int16_t tab_width) {
         stop = column;
         column = wrap16(column + tab_width);
     }
-    for (int c = 0; c < TabStops::cached_columns; ++c)
-        stops.spaces_at[static_cast<std::size_t>(c)] = search_tab_stops(stops, wrap16(c));
     return stops;
 }
 
 TabRuns build_tab_runs(const TabStops& stops) {
     TabRuns runs;
     for (int c = 0; c < TabRuns::columns; ++c) {
-        auto& steps = runs.steps[static_cast<std::size_t>(c)];
-        TabRunStep step;
         std::int16_t column = wrap16(c);
-        for (std::size_t n = 0; n < TabRuns::longest; ++n) {
-            const int spaces = std::max<int>(tab_spaces(stops, column), 0);
-            if (step.tabs == n && step.spaces + spaces <= TabRuns::most_spaces) {
-                step.tabs = static_cast<std::uint8_t>(n + 1);
-                step.spaces = static_cast<std::uint8_t>(step.spaces + spaces);
-                column = wrap16(column + spaces);
-            }
-            steps[n] = step;
+        int spaces = 0;
+        for (std::size_t n = 1; n <= TabRuns::longest; ++n) {
+            const int one = std::max<int>(search_tab_stops(stops, column), 0);
+            column = wrap16(column + one);
+            spaces = std::min(spaces + one, TabRuns::most_spaces + 1);
+            runs.spaces[static_cast<std::size_t>(c) * TabRuns::row + n] =
+                spaces <= TabRuns::most_spaces ? static_cast<std::uint8_t>(spaces) : TabRuns::too_many;
         }
     }
     return runs;

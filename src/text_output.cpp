@@ -32,16 +32,6 @@ void TextOutput::number(std::int16_t value) {
     raw({digits.data(), static_cast<std::size_t>(result.ptr - digits.data())});
 }
 
-void TextOutput::spaces(std::size_t count) {
-    while (count > 0) {
-        if (used_ == buffer_.size()) flush();
-        const std::size_t n = std::min(count, buffer_.size() - used_);
-        std::memset(buffer_.data() + used_, ' ', n);
-        used_ += n;
-        count -= n;
-    }
-}
-
 bool TextOutput::flush() {
     // After a failure the rest of the output is dropped, so the sink is never
     // asked to write past a hole.

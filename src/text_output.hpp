@@ -30,11 +30,6 @@ public:
         }
     }
 
-    void byte(char c) {
-        if (used_ == buffer_.size()) flush();
-        buffer_[used_++] = c;
-    }
-
     void newline() {
         if (buffer_.size() - used_ >= 2) {
             buffer_[used_] = '\r';
@@ -51,16 +46,18 @@ public:
     // A signed decimal number, with a minus sign when negative and no fill.
     void number(std::int16_t value);
 
-    void spaces(std::size_t count);
-
     // Hands the buffered bytes to the sink; false once the sink has failed.
     bool flush();
 
     bool failed() const { return failed_; }
 
-private:
-    friend class OutputWindow;  // the one other code that stores into the buffer
+    // For code that stores into the buffer itself (the listing's window):
+    // the part not yet used, and how much of it has now been written.
+    std::size_t capacity() const { return buffer_.size(); }
+    std::span<char> free_space() const { return buffer_.subspan(used_); }
+    void commit(std::size_t count) { used_ += count; }
 
+private:
     void raw_slow(std::string_view bytes);
 
     std::span<char> buffer_;

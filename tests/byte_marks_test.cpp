@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "byte_marks.hpp"
+#include "every_simd.hpp"
 
 using namespace std::string_literals;
 
@@ -34,7 +35,7 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
     // Neighbours one off each marked byte, and with the top bit set; CR and
     // Ctrl-Z are gone before this search and count as plain bytes.
     constexpr std::string_view near = "\x01\x08\x0B\x0C\x0D\x19\x1A\x1B\x80\x89\x8A\xFF";
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         for (const char marked : {'\0', '\t', '\n'}) {
             for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
                 std::string text;
@@ -52,7 +53,7 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
 // of marked bytes: the plain path tests eight bytes a word, so a false mark
 // would come from a neighbour.
 TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : {Simd::detected, Simd::sse2, Simd::portable}) {
         for (const bool mark_tabs : {true, false}) {
             for (const bool mark_high : {false, true}) {
                 for (std::size_t start = 0; start < ByteMarks::window; ++start) {
@@ -76,8 +77,8 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
 
 TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
     const std::string text = "a\tb\0c\nd\t"s;
-    EXPECT_EQ(all_marks(text, true, Simd::native), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
-    EXPECT_EQ(all_marks(text, false, Simd::native), (std::vector<std::size_t>{3, 5, 8}));
+    EXPECT_EQ(all_marks(text, true, Simd::detected), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
+    EXPECT_EQ(all_marks(text, false, Simd::detected), (std::vector<std::size_t>{3, 5, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::sse2), (std::vector<std::size_t>{3, 5, 8}));
     EXPECT_EQ(all_marks(text, false, Simd::portable), (std::vector<std::size_t>{3, 5, 8}));
 }
@@ -86,13 +87,32 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     std::string text(500, 'x');
     for (const std::size_t at : {3u, 130u, 131u, 256u, 400u}) text[at] = '\n';
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_window_code(Simd::native, true));
+    ByteMarks marks(bytes.data(), mark_window_code(Simd::detected, true));
     EXPECT_EQ(marks.next(4), 130u);    // a window passed over
     EXPECT_EQ(marks.next(4), 130u);
     EXPECT_EQ(marks.next(132), 256u);
     EXPECT_EQ(marks.next(257), 400u);
     EXPECT_EQ(marks.next(380), 400u);  // a read that ended before the mark last found
     EXPECT_EQ(marks.next(401), 500u);  // the sentinel
+}
+
+// A byte above 0x7F at every place of the 8-, 16- and 256-byte steps and of
+// the bytes after the last of them, beside bytes just below it; and none.
+TEST(ByteMarks, FindsAnyByteAbove0x7FWhereverItStands) {
+    for (const Simd simd : test::every_simd) {
+        const AnyHighByte any_high = any_high_byte_code(simd);
+        for (const std::size_t size : {0u, 1u, 7u, 8u, 15u, 255u, 256u, 300u, 600u}) {
+            const std::string ascii(size, '\x7F');
+            EXPECT_FALSE(any_high(ascii.data(), ascii.size())) << size;
+            for (std::size_t at = 0; at < size; ++at) {
+                for (const char high : {'\x80', '\xFF'}) {
+                    std::string text = ascii;
+                    text[at] = high;
+                    ASSERT_TRUE(any_high(text.data(), text.size())) << size << " " << at;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
          }, 1, error_opening, Job::none},
         {"ENOSPC on the first spool write", [](FakeSystem& f) { f.printer_writes = failing({{0, ENOSPC}}); }, 1,
          error_writing, Job::none},
-        {"EFBIG midway", [](FakeSystem& f) { f.printer_writes = failing({{3, EFBIG}}); }, 1, error_writing,
+        {"EFBIG midway", [](FakeSystem& f) { f.printer_writes = failing({{1, EFBIG}}); }, 1, error_writing,
          Job::none},
         {"a spool write that takes nothing", [](FakeSystem& f) { f.printer_writes = every_call(Step::at_most(0)); },
          1, error_writing, Job::none},

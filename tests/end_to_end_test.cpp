@@ -18,23 +18,18 @@
 
 #include "expected_listing.hpp"
 #include "process.hpp"
+#include "prog_c.hpp"
 
 namespace srclist::test {
 namespace {
 
-const std::string alpha_beta = page("PROG.C", 1, {"alpha", "beta"}) + "\f";
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override { scratch.write("prog.c", "alpha\nbeta\n"); }
-    Scratch scratch;
-};
+class EndToEnd : public WithProgC {};
 
 TEST_F(EndToEnd, ListsAFileOnThePrinter) {
     const Outcome outcome = scratch.run({"prog.c"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.printer, alpha_beta);
+    EXPECT_EQ(outcome.printer, prog_c_listing);
 }
 
 // The README's example, byte for byte as it was checked in.
@@ -77,7 +72,7 @@ TEST_F(EndToEnd, ConfirmsOptionValuesAsTheyWereConverted) {
         const Outcome outcome = scratch.run({"prog.c", c.option});
         EXPECT_EQ(outcome.status, 0) << c.option;
         EXPECT_EQ(outcome.out, c.message) << c.option;
-        EXPECT_EQ(outcome.printer, alpha_beta) << c.option;
+        EXPECT_EQ(outcome.printer, prog_c_listing) << c.option;
     }
 }
 
@@ -155,7 +150,7 @@ TEST_F(EndToEnd, ReadsFromPipesAndRedirections) {
 TEST_F(EndToEnd, MessagesPrecedeTheListingOnTheSameStream) {
     const Outcome outcome = scratch.shell("\"$SRCLIST\" prog.c -L9 4>&1");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, "Max lines per page = 9\r\n" + alpha_beta);
+    EXPECT_EQ(outcome.out, "Max lines per page = 9\r\n" + prog_c_listing);
 }
 
 // Without descriptor 4 open for writing the listing goes to lp, and here
@@ -227,7 +222,7 @@ TEST_F(EndToEnd, ReportsFailedWritesAndReads) {
 
     const Outcome closed_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >&-; echo $?");
     EXPECT_EQ(closed_stdout.out, "1\n");
-    EXPECT_EQ(closed_stdout.printer, alpha_beta);
+    EXPECT_EQ(closed_stdout.printer, prog_c_listing);
 }
 
 // The same on a full device, and a file whose read fails at once.
@@ -239,7 +234,7 @@ TEST_F(EndToEnd, ReportsWritesToAFullDeviceAndFailedReads) {
 
     const Outcome full_stdout = scratch.shell("\"$SRCLIST\" prog.c -T8 4>prn >/dev/full; echo $?");
     EXPECT_EQ(full_stdout.out, "1\n");
-    EXPECT_EQ(full_stdout.printer, alpha_beta);
+    EXPECT_EQ(full_stdout.printer, prog_c_listing);
 
     // Reading the start of a process's own memory fails with EIO.
     const Outcome unreadable = scratch.run({"/proc/self/mem"});

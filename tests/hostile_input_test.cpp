@@ -8,21 +8,16 @@
 
 #include "expected_listing.hpp"
 #include "process.hpp"
+#include "prog_c.hpp"
 
 namespace srclist::test {
 namespace {
 
 using namespace std::string_literals;
 
-const std::string alpha_beta = page("PROG.C", 1, {"alpha", "beta"}) + "\f";
-
 std::string byte_string(int value) { return std::string(1, static_cast<char>(value)); }
 
-class HostileInput : public ::testing::Test {
-protected:
-    void SetUp() override { scratch.write("prog.c", "alpha\nbeta\n"); }
-    Scratch scratch;
-};
+class HostileInput : public WithProgC {};
 
 TEST_F(HostileInput, ListsEveryByteValueOfTheSource) {
     // Each byte between two letters, on a line of its own; Ctrl-Z last, as it ends the data.
@@ -118,12 +113,12 @@ TEST_F(HostileInput, TakesEveryByteValueInTheOptions) {
                                         : "Illegal option\r\n";
         EXPECT_EQ(letters.status, is_t || is_l ? 0 : 1) << b;
         EXPECT_EQ(letters.out, confirmations + last) << b;
-        EXPECT_EQ(letters.printer, is_t || is_l ? alpha_beta : "") << b;
+        EXPECT_EQ(letters.printer, is_t || is_l ? prog_c_listing : "") << b;
 
         const Outcome dash = scratch.run({"prog.c", c + "T8"});
         EXPECT_EQ(dash.status, b == '-' ? 0 : 1) << b;
         EXPECT_EQ(dash.out, b == '-' ? "Tabs every 8 columns\r\n" : "Option must begin with dash\r\n") << b;
-        EXPECT_EQ(dash.printer, b == '-' ? alpha_beta : "") << b;
+        EXPECT_EQ(dash.printer, b == '-' ? prog_c_listing : "") << b;
     }
 }
 
@@ -141,7 +136,7 @@ TEST_F(HostileInput, TakesArgumentsOf100000Bytes) {
     const Outcome long_option = scratch.run({"prog.c", "-L" + ones, "-t" + std::string(99998, ' ') + "8"});
     EXPECT_EQ(long_option.status, 0);
     EXPECT_EQ(long_option.out, "Max lines per page = " + std::to_string(wrapped) + "\r\nTabs every 8 columns\r\n");
-    EXPECT_EQ(long_option.printer, alpha_beta);
+    EXPECT_EQ(long_option.printer, prog_c_listing);
 
     const Outcome long_junk = scratch.run({"prog.c", std::string(100000, 'x')});
     EXPECT_EQ(long_junk.status, 1);

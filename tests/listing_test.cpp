@@ -20,14 +20,7 @@ using test::joined;
 using test::numbered_lines;
 using test::page;
 
-// Lists `source` in reads of at most `block` bytes through an output buffer
-// of `buffer` bytes and returns what the printer received.
-std::string listed(std::string_view source, Settings settings = {}, std::size_t block = 4096,
-                   std::size_t buffer = 4096, Simd simd = Simd::native) {
-    const test::Capture captured = test::capture(source, settings, block, {4096, buffer}, simd);
-    EXPECT_EQ(captured.result, ListResult::listed);
-    return captured.printed;
-}
+using test::listed;
 
 TEST(Listing, PrintsPagesOfMaxLinesWithHeadersAndFormFeeds) {
     EXPECT_EQ(listed("alpha\nbeta\n"), page("PROG.C", 1, {"alpha", "beta"}) + "\f");
@@ -137,7 +130,7 @@ TEST(Listing, OutputDoesNotDependOnHowTheSourceIsCutOrBuffered) {
     settings.max_lines = 7;
     const std::string whole = listed(source, settings, source.size(), 1 << 20);
     for (const std::size_t block : {1u, 2u, 3u, 16u, 158u, 159u, 160u, 4096u}) {
-        for (const std::size_t buffer : {1u, 2u, 7u, 4096u}) {
+        for (const std::size_t buffer : {test::least_output, test::least_output + 1, test::least_output + 7}) {
             EXPECT_EQ(listed(source, settings, block, buffer), whole) << block << " " << buffer;
             EXPECT_EQ(listed(source, settings, block, buffer, Simd::portable), whole) << block << " " << buffer;
         }
@@ -178,7 +171,7 @@ TEST(ListSource, EndsTheListingAtAFailedRead) {
             std::copy(block.begin(), block.end(), buffer.begin());
             return static_cast<std::ptrdiff_t>(block.size());
         };
-        for (const std::size_t output : {16u, 4096u}) {
+        for (const std::size_t output : {test::least_output, test::least_output + 16}) {
             reads = 0;
             const test::Capture captured = test::capture(fails_after_blocks, {}, {4096, output});
             EXPECT_EQ(captured.result, ListResult::read_failed);
@@ -190,7 +183,7 @@ TEST(ListSource, EndsTheListingAtAFailedRead) {
 TEST(ListSource, StopsAtAFailedWrite) {
     const ListingTitle title = make_listing_title("prog.c");
     std::array<char, min_input_buffer> input;
-    std::array<char, 16> output;
+    std::vector<char> output(test::least_output);
     int writes = 0;
     TextOutput broken(output, [&writes](std::string_view) { return ++writes < 2; });
     const SourceReader endless = [](std::span<char> buffer) {

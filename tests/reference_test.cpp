@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture.hpp"
+#include "every_simd.hpp"
 #include "generated_corpus.hpp"
 #include "listing.hpp"
 #include "reference_listing.hpp"
@@ -25,18 +26,10 @@ const Settings settings_to_try[] = {
     {4, 55}, {0, 55}, {8, 1}, {1, 0}, {-3, -1}, {3000, 55}, {300, 4464}, {2, 32767},
 };
 
-// The whole source through list_source, in reads of at most `block` bytes,
-// with an output buffer of `output` bytes.
-std::string listed(const std::string& source, Settings settings, std::size_t block, std::size_t output,
-                   Simd simd = Simd::native) {
-    const test::Capture captured =
-        test::capture(source, settings, block, {block + min_input_buffer, output}, simd, "gen.c");
-    EXPECT_EQ(captured.result, ListResult::listed);
-    return captured.printed;
-}
+using test::listed;
 
 std::string reference(const std::string& source, Settings settings) {
-    return ReferenceListing(source, "GEN.C", settings.tab_width, settings.max_lines,
+    return ReferenceListing(source, "PROG.C", settings.tab_width, settings.max_lines,
                             settings.charset == Charset::utf8)
         .list();
 }
@@ -55,10 +48,10 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
             // reads, runs and tab expansions anywhere.
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines;
-            EXPECT_TRUE(listed(source, settings, 97, 61) == expected)
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
             // Many block ends, and an output buffer that is often nearly full.
-            EXPECT_TRUE(listed(source, settings, 1000, 6000) == expected)
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
@@ -74,7 +67,8 @@ TEST(MatchesReference, WhenTabsReachFarStops) {
     for (const Settings settings : {Settings{-32768, 55}, Settings{4464, 2}}) {
         const std::string expected = reference(source, settings);
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << settings.tab_width;
-        EXPECT_TRUE(listed(source, settings, 97, 61) == expected) << settings.tab_width << " small buffers";
+        EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+            << settings.tab_width << " small buffers";
     }
 }
 
@@ -85,7 +79,8 @@ TEST(MatchesReference, WhenACtrlZEndsTheDataAnywhere) {
         const std::string cut = source.substr(0, at) + "\x1A" + "never listed\n" + source;
         for (const Settings settings : {Settings{4, 55}, Settings{0, 3}}) {
             EXPECT_TRUE(listed(cut, settings, 128 * 1024, 128 * 1024) == reference(cut, settings)) << at;
-            EXPECT_TRUE(listed(cut, settings, 13, 5) == reference(cut, settings)) << at << " small buffers";
+            EXPECT_TRUE(listed(cut, settings, 13, test::least_output + 5) == reference(cut, settings))
+                << at << " small buffers";
         }
     }
 }
@@ -123,11 +118,28 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 1, 61) == expected) << "-T" << width << " reads of a byte";
+        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
+            << "-T" << width << " reads of a byte";
     }
     for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
         const Settings settings{width, 55};
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == reference(source, settings)) << "-T" << width;
+    }
+}
+
+// Runs of tabs of every length that end at every place around the 159th
+// character, where a read must cut the run.
+TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
+    std::string source;
+    for (std::size_t before = 140; before <= 160; ++before) {
+        for (std::size_t run = 1; run <= 9; ++run)
+            source += std::string(before, 'a') + std::string(run, '\t') + "xyz\n";
+    }
+    for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
+        const std::string expected = reference(source, settings);
+        for (const Simd simd : test::every_simd)
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected)
+                << "-T" << settings.tab_width;
     }
 }
 
@@ -141,8 +153,8 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
 }
 
-// Short lines make the next block go in batches of plain lines; there each
-// other kind of read must end a batch where it stands: a tab, a NUL, a read
+// Short lines make the next block go in stretches of plain lines; there each
+// other kind of read must end a stretch where it stands: a tab, a NUL, a read
 // of 159 characters, a line longer than that, an empty line, a page end, a
 // block end.
 TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
@@ -159,8 +171,40 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
         for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, 5000, Simd::portable) == expected)
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
+        }
+    }
+}
+
+// A block that ends at every place around a line of 159 characters or more
+// that follows short lines: the line must still print as 159 characters
+// and the rest, wherever the block cut it. First the case as a pipe gave
+// it: 500 short lines in one read, 421 more and 158 characters of the long
+// line in the next, its last 42 characters in the third.
+TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
+    std::string exact;
+    for (int i = 0; i < 921; ++i) exact += "x\n";
+    exact += std::string(200, 'a') + "\n";
+    const std::string expected_exact = reference(exact, {4, 55});
+    const test::Capture piped = test::capture(test::reads_sized(exact, {1000, 1000}));
+    EXPECT_EQ(piped.printed, expected_exact);
+
+    for (const std::size_t prefix : {0u, 1u, 31u, 63u}) {  // where the long line falls within 64 bytes
+        std::string source(prefix, 'p');
+        for (int i = 0; i < 1200; ++i) source += i % 5 == 0 ? "\n" : "x\n";
+        const std::size_t long_line = source.size();
+        source += std::string(230, 'a') + "\n";
+        for (int i = 0; i < 300; ++i) source += "y\n";
+        const Settings settings{4, 55};
+        const std::string expected = reference(source, settings);
+        for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
+            const std::size_t first = std::min<std::size_t>(1000, end);
+            for (const Simd simd : test::every_simd) {
+                const test::Capture cut =
+                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, simd);
+                ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
+            }
         }
     }
 }
@@ -179,8 +223,10 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             const std::string expected = reference(source, settings);
             const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << name;
-            EXPECT_TRUE(listed(source, settings, 97, 61) == expected) << name << " small buffers";
-            EXPECT_TRUE(listed(source, settings, 1000, 6000) == expected) << name << " short blocks";
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+                << name << " small buffers";
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
+                << name << " short blocks";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << name << " plain C++";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
@@ -212,7 +258,8 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, 5000, Simd::portable) == expected) << "blocks of " << block;
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
+                << "blocks of " << block;
         }
         EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }

@@ -11,17 +11,12 @@
 
 #include "expected_listing.hpp"
 #include "process.hpp"
+#include "prog_c.hpp"
 
 namespace srclist::test {
 namespace {
 
-const std::string alpha_beta = page("PROG.C", 1, {"alpha", "beta"}) + "\f";
-
-class StartConditions : public ::testing::Test {
-protected:
-    void SetUp() override { scratch.write("prog.c", "alpha\nbeta\n"); }
-    Scratch scratch;
-};
+class StartConditions : public WithProgC {};
 
 // Job runners and daemons may start their children with SIGCHLD ignored,
 // which outlasts exec; lp must still be waited for.
@@ -35,7 +30,7 @@ TEST_F(StartConditions, WaitsForLpWhenTheParentIgnoresSigchld) {
     ::setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(scratch.read("job"), alpha_beta);
+    EXPECT_EQ(scratch.read("job"), prog_c_listing);
 }
 
 TEST_F(StartConditions, ListsOnASmallStack) {
@@ -43,7 +38,7 @@ TEST_F(StartConditions, ListsOnASmallStack) {
     const Outcome listed = scratch.shell("ulimit -s 96 && \"$SRCLIST\" prog.c -T8 4>prn");
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, "Tabs every 8 columns\r\n");
-    EXPECT_EQ(listed.printer, alpha_beta);
+    EXPECT_EQ(listed.printer, prog_c_listing);
     const Outcome usage = scratch.shell("ulimit -s 96 && \"$SRCLIST\"");
     EXPECT_EQ(usage.status, 1);
     EXPECT_EQ(usage.out, "Usage: srclist FILE [-Tn] [-Ln]\r\n");
@@ -57,7 +52,7 @@ TEST_F(StartConditions, RefusesToListAFileIntoItself) {
             const Outcome outcome = scratch.shell("\"$SRCLIST\" " + name + " -L9 " + redirect);
             EXPECT_EQ(outcome.status, 1) << name << ' ' << redirect;
             EXPECT_EQ(outcome.out, "Max lines per page = 9\r\nError opening printer\r\n") << name << ' ' << redirect;
-            EXPECT_EQ(scratch.read("prog.c"), "alpha\nbeta\n") << name << ' ' << redirect;
+            EXPECT_EQ(scratch.read("prog.c"), prog_c) << name << ' ' << redirect;
         }
     }
     // Another link to the file is the same file.
@@ -71,7 +66,7 @@ TEST_F(StartConditions, RefusesToListAFileIntoItself) {
     std::filesystem::copy_file(scratch.path("prog.c"), scratch.path("copy.c"));
     const Outcome copy = scratch.shell("\"$SRCLIST\" prog.c 4>>copy.c; cat copy.c");
     EXPECT_EQ(copy.status, 0);
-    EXPECT_EQ(copy.out, "alpha\nbeta\n" + alpha_beta);
+    EXPECT_EQ(copy.out, "alpha\nbeta\n" + prog_c_listing);
 
     // What is written to a device never comes back as what is read from it.
     const Outcome device = scratch.shell("\"$SRCLIST\" /dev/null 4>/dev/null; echo $?");

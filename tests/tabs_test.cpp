@@ -35,50 +35,37 @@ TEST(TabSpaces, ReachesTheNextStopUpToTheSixteenth) {
     };
     for (const auto& c : cases) {
         const TabStops stops = build_tab_stops(c.width);
-        EXPECT_EQ(tab_spaces(stops, c.column), c.spaces) << "width " << c.width << " column " << c.column;
         EXPECT_EQ(search_tab_stops(stops, c.column), c.spaces) << "width " << c.width << " column " << c.column;
     }
 }
 
-TEST(TabSpaces, TheCacheAgreesWithTheSearchForEveryColumn) {
-    for (const int width : {0, 1, 3, 4, 8, 17, 100, 2184, 2185, 3000, -1, -4, -32768, 32767}) {
-        const TabStops stops = build_tab_stops(static_cast<std::int16_t>(width));
-        for (int column = -32768; column <= 32767; ++column) {
-            const auto c = static_cast<std::int16_t>(column);
-            ASSERT_EQ(tab_spaces(stops, c), search_tab_stops(stops, c)) << width << " " << column;
-        }
-    }
-}
-
-// A step of the run table is what the tabs of the run write one by one, as
-// far as they fit in most_spaces.
+// An entry of the run table is what the tabs of the run write one by one,
+// or too_many where that is more than one store holds.
 TEST(TabRuns, AgreeWithTabsTakenOneByOne) {
-    for (const int width : {1, 3, 4, 8, 21, 22, 32, 33, 64, 65, 300, 3000, -1, -32768}) {
+    for (const int width : {0, 1, 3, 4, 8, 9, 21, 22, 32, 33, 64, 65, 300, 3000, -1, -32768}) {
         const TabStops stops = build_tab_stops(static_cast<std::int16_t>(width));
         const TabRuns runs = build_tab_runs(stops);
         for (int column = 0; column < TabRuns::columns; ++column) {
             std::int16_t at = static_cast<std::int16_t>(column);
             int spaces = 0;
-            std::size_t tabs = 0;
             for (std::size_t n = 1; n <= TabRuns::longest; ++n) {
-                const int next = std::max<int>(tab_spaces(stops, at), 0);
-                if (tabs + 1 == n && spaces + next <= TabRuns::most_spaces) {
-                    ++tabs;
-                    spaces += next;
-                    at = static_cast<std::int16_t>(at + next);
-                }
-                const TabRunStep step = runs.steps[static_cast<std::size_t>(column)][n - 1];
-                ASSERT_EQ(step.tabs, tabs) << width << " " << column << " " << n;
-                ASSERT_EQ(step.spaces, spaces) << width << " " << column << " " << n;
+                const int next = std::max<int>(search_tab_stops(stops, at), 0);
+                spaces += next;
+                at = static_cast<std::int16_t>(at + next);
+                const std::uint8_t entry = runs.spaces[static_cast<std::size_t>(column) * TabRuns::row + n];
+                if (spaces <= TabRuns::most_spaces)
+                    ASSERT_EQ(entry, spaces) << width << " " << column << " " << n;
+                else
+                    ASSERT_EQ(entry, TabRuns::too_many) << width << " " << column << " " << n;
             }
         }
     }
-    // -T32 at column 1: one tab is 32 spaces, two are 64, a third does not fit.
+    // -T32 at column 1: one tab is 32 spaces, two are 64, three do not fit.
     const TabRuns runs = build_tab_runs(build_tab_stops(32));
-    EXPECT_EQ(runs.steps[1][0].spaces, 32);
-    EXPECT_EQ(runs.steps[1][2].tabs, 2);
-    EXPECT_EQ(runs.steps[1][2].spaces, 64);
-    EXPECT_EQ(build_tab_runs(build_tab_stops(65)).steps[1][0].tabs, 0);  // searched
+    EXPECT_EQ(runs.spaces[1 * TabRuns::row + 1], 32);
+    EXPECT_EQ(runs.spaces[1 * TabRuns::row + 2], 64);
+    EXPECT_EQ(runs.spaces[1 * TabRuns::row + 3], TabRuns::too_many);
+    EXPECT_EQ(build_tab_runs(build_tab_stops(65)).spaces[1 * TabRuns::row + 1], TabRuns::too_many);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text_stream_decode.hpp"
+#include "every_simd.hpp"
 
 using namespace std::string_literals;
 
@@ -12,7 +13,7 @@ namespace srclist {
 namespace {
 
 std::string decoded(std::string block, Simd simd, bool* ended = nullptr) {
-    const DecodedBlock result = decode_text_stream(block, simd);
+    const DecodedBlock result = decode_text_stream(block, decode_code(simd));
     if (ended != nullptr) *ended = result.data_ended;
     return block.substr(0, result.size);
 }
@@ -41,7 +42,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
         mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
     }
     blocks.push_back(mixed);
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         for (const std::string& block : blocks) {
             bool ended = true;
             EXPECT_EQ(decoded(block, simd, &ended), without_crs(block)) << block;
@@ -51,7 +52,7 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
 }
 
 TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
-    for (const Simd simd : {Simd::native, Simd::sse2, Simd::portable}) {
+    for (const Simd simd : test::every_simd) {
         bool ended = false;
         EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", simd, &ended), "ab\nc");
         EXPECT_TRUE(ended);
@@ -61,6 +62,26 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(decoded("a\0b\x1B\x19"s, simd, &ended), "a\0b\x1B\x19"s);  // nothing else changes
         EXPECT_FALSE(ended);
+    }
+}
+
+// A carriage return or a Ctrl-Z at every place of the 128-byte steps that
+// look for the first of either, and neither at all.
+TEST(TextStreamDecode, FindsTheFirstCarriageReturnOrCtrlZWhereverItStands) {
+    const std::string plain(400, 'p');
+    for (const Simd simd : test::every_simd) {
+        EXPECT_EQ(decoded(plain, simd), plain);
+        for (std::size_t at = 0; at < 300; ++at) {
+            std::string with_cr = plain;
+            with_cr[at] = '\r';
+            with_cr[at + 50] = '\r';
+            EXPECT_EQ(decoded(with_cr, simd), without_crs(with_cr)) << at;
+            std::string with_end = plain;
+            with_end[at] = ctrl_z;
+            bool ended = false;
+            EXPECT_EQ(decoded(with_end, simd, &ended), plain.substr(0, at)) << at;
+            EXPECT_TRUE(ended);
+        }
     }
 }
 

@@ -20,6 +20,9 @@ struct Capture {
     bool empty_write = false;  // the printer was once asked to write nothing
 };
 
+// The smallest printer's buffer the listing takes: the window's room.
+inline constexpr std::size_t least_output = min_output_buffer;
+
 struct Buffers {
     std::size_t input = 128 * 1024;
     std::size_t output = 128 * 1024;
@@ -35,8 +38,19 @@ inline SourceReader reads_of(std::string_view source, std::size_t block) {
     };
 }
 
+// Gives the source in reads of the given sizes, then the rest at once.
+inline SourceReader reads_sized(std::string_view source, std::vector<std::size_t> sizes) {
+    return [source, sizes = std::move(sizes), next = std::size_t{0}](std::span<char> buffer) mutable {
+        std::size_t n = std::min(source.size(), buffer.size());
+        if (next < sizes.size()) n = std::min(n, sizes[next++]);
+        std::copy_n(source.data(), n, buffer.data());
+        source.remove_prefix(n);
+        return static_cast<std::ptrdiff_t>(n);
+    };
+}
+
 inline Capture capture(const SourceReader& read, const Settings& settings = {}, Buffers buffers = {},
-                       Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+                       Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
     Capture captured;
     std::vector<char> output(buffers.output);
     TextOutput printer(output, [&captured](std::string_view bytes) {
@@ -51,8 +65,19 @@ inline Capture capture(const SourceReader& read, const Settings& settings = {}, 
 
 // The source in reads of at most `block` bytes.
 inline Capture capture(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
-                       Buffers buffers = {}, Simd simd = Simd::native, std::string_view file_name = "prog.c") {
+                       Buffers buffers = {}, Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
     return capture(reads_of(source, block), settings, buffers, simd, file_name);
+}
+
+// What the printer receives from listing `source` in reads of at most
+// `block` bytes through an output buffer of `output` bytes: the one helper
+// of the tests that compare listings. A listing that does not end as listed
+// comes back with a last line that says so, which no expected listing has.
+inline std::string listed(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
+                          std::size_t output = least_output, Simd simd = Simd::detected) {
+    const Capture captured = capture(source, settings, block, {block + min_input_buffer, output}, simd);
+    if (captured.result == ListResult::listed) return captured.printed;
+    return captured.printed + "\n(the listing did not end as listed)";
 }
 
 }  // namespace srclist::test

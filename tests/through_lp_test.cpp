@@ -1,0 +1,222 @@
+// The listing through lp when descriptor 4 is not given, with stand-ins for
+// lp on PATH: what lp is given, what it receives and from where, and how
+// its failures and early exits, and a spool file that cannot be had or
+// written, are reported.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "expected_listing.hpp"
+#include "process.hpp"
+
+namespace srclist::test {
+namespace {
+
+class ThroughLp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string source;
+        for (int i = 1; i <= 60; ++i) source += "\tline " + std::to_string(i) + "\n";
+        scratch.write("prog.c", source);
+        std::filesystem::create_directory(scratch.path("bin"));
+        // 3 MB of listing: many times what the program's buffer holds.
+        scratch.write("big.c", std::string(1'500'000, '\n'));
+    }
+
+    // A stand-in for lp: a shell script with this body.
+    void fake_lp(const std::string& body) const {
+        scratch.write("bin/lp", "#!/bin/sh\n" + body + "\n");
+        ::chmod(scratch.path("bin/lp").c_str(), 0755);
+    }
+
+    // srclist with these arguments and redirections, with the stand-in first
+    // on PATH; its standard error goes to the file "err".
+    Outcome srclist(const std::string& args) const {
+        return scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" " + args + " 2>err");
+    }
+
+    // A shell script run so, for what srclist() does not cover.
+    Outcome script(const std::string& body) const {
+        return scratch.shell("PATH=\"$PWD/bin:$PATH\" && { " + body + "; } 2>err");
+    }
+
+    Scratch scratch;
+};
+
+std::string sixty_lines_listing() {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 60; ++i) lines.push_back("        line " + std::to_string(i));
+    return page("PROG.C", 1, {lines.begin(), lines.begin() + 55}) +
+           page("PROG.C", 2, {lines.begin() + 55, lines.end()}) + "\f";
+}
+
+// lp should have the spool file on its standard input alone: such an lp
+// notes any other descriptor of it and fails.
+constexpr const char* refuse_leaked_spool =
+    "for f in /proc/$$/fd/*; do\n"
+    "  [ \"$f\" != /proc/$$/fd/0 ] && [ \"$(readlink \"$f\")\" = \"$(readlink /proc/$$/fd/0)\" ] &&\n"
+    "    echo \"$f\" >>leaked\n"
+    "done\n"
+    "[ -s leaked ] && exit 1\n";
+
+TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    // The job file appears only after a pause once the data has ended, so it
+    // is there on return only if srclist waited for lp.
+    fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
+            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" + refuse_leaked_spool +
+            "cat >job.part && sleep 0.2 && mv job.part job");
+    const Outcome spooled = srclist("prog.c -T8 <&-");  // standard input plays no part
+    EXPECT_EQ(spooled.status, 0);
+    EXPECT_EQ(spooled.out, "Tabs every 8 columns\r\n");
+    EXPECT_EQ(scratch.read("err"), "");
+    EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
+    EXPECT_EQ(scratch.read("leaked"), "");
+    // srclist ignores SIGPIPE and SIGXFSZ; lp gets them back.
+    const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
+    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
+    const std::string job = scratch.read("job");
+    EXPECT_EQ(job, sixty_lines_listing());
+    EXPECT_EQ(job, scratch.run({"prog.c", "-T8"}).printer);
+
+    // The environment reaches lp unchanged: that is how it finds its server.
+    scratch.shell("CUPS_SERVER=/somewhere/cups.sock PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c");
+    EXPECT_EQ(scratch.read("server"), "/somewhere/cups.sock");
+}
+
+// The job is named after the listing's title, whatever bytes the file's
+// name holds: one word after -t, so a leading dash is no option of lp's.
+TEST_F(ThroughLp, NamesTheJobAfterTheListingTitle) {
+    fake_lp("printf '%s|' \"$@\" >args; cat >/dev/null");
+    const struct {
+        std::string file, title;
+    } cases[] = {
+        {"src/prog.c", "PROG.C"},
+        {"-x\xe9\x01\x7f.c", "-X\xe9\x01\x7f.C"},
+    };
+    std::filesystem::create_directory(scratch.path("src"));
+    for (const auto& c : cases) {
+        scratch.write(c.file, "int x;\n");
+        const Outcome outcome = srclist("./" + c.file);
+        EXPECT_EQ(outcome.status, 0) << c.file;
+        EXPECT_EQ(scratch.read("args"), "-s|-t|" + c.title + "|-o|document-format=text/plain|") << c.file;
+    }
+}
+
+// In a UTF-8 locale the job's name is the title with its capitals too.
+TEST_F(ThroughLp, NamesTheJobAfterTheTitleOfTheLocale) {
+    fake_lp("printf '%s|' \"$@\" >args; cat >/dev/null");
+    scratch.write("caf\xC3\xA9.c", "int x;\n");
+    for (const bool utf8 : {true, false}) {
+        const ScopedEnvironment locale("LC_ALL", utf8 ? "C.UTF-8" : "C");
+        const Outcome outcome = srclist("caf\xC3\xA9.c");
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(scratch.read("args"), std::string("-s|-t|CAF") + (utf8 ? "\xC3\x89" : "\xC3\xA9") +
+                                            ".C|-o|document-format=text/plain|");
+    }
+}
+
+TEST_F(ThroughLp, StartsNoLpWhenDescriptor4IsGiven) {
+    fake_lp("touch started; cat >job");
+    const Outcome given = srclist("prog.c -T8 4>prn");
+    EXPECT_EQ(given.status, 0);
+    EXPECT_EQ(given.printer, sixty_lines_listing());
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("started")));
+}
+
+// With standard descriptors closed, the pipe and the source take other
+// descriptors: the job still holds the listing alone, and the lost messages
+// still give status 1.
+TEST_F(ThroughLp, KeepsMessagesOutOfTheJob) {
+    fake_lp("cat >job");
+    for (const std::string redirections : {">&-", ">&- <&-", ">&- <&- 2>&-"}) {
+        std::filesystem::remove(scratch.path("job"));
+        const Outcome outcome = scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c -T8 " +
+                                              redirections + "; echo $?");
+        EXPECT_EQ(outcome.out, "1\n") << redirections;
+        EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << redirections;
+    }
+}
+
+TEST_F(ThroughLp, ReportsAnLpThatFailsOrStopsReading) {
+    // lp reads the spool file through our file offset: one that stops short
+    // and still exits 0 has not taken the whole listing.
+    const struct {
+        std::string what, body, err;
+    } cases[] = {
+        {"refuses at once", "echo 'lp: Error - No default destination.' >&2; exit 1",
+         "lp: Error - No default destination.\n"},
+        {"fails after reading", "cat >/dev/null; exit 2", ""},
+        {"is killed", "cat >/dev/null; kill -KILL $$", ""},
+        {"stops reading but succeeds", "exec <&-; exit 0", ""},
+        {"reads a part and succeeds", "dd bs=100 count=1 of=/dev/null 2>/dev/null; exit 0", ""},
+    };
+    for (const auto& c : cases) {
+        fake_lp(c.body);
+        for (const std::string file : {"prog.c", "big.c"}) {
+            const Outcome outcome = srclist(file);
+            EXPECT_EQ(outcome.status, 1) << c.what << ", " << file;
+            EXPECT_EQ(outcome.out, "Error writing to printer\r\n") << c.what << ", " << file;
+            EXPECT_EQ(scratch.read("err"), c.err) << c.what << ", " << file;
+        }
+    }
+}
+
+// The spool file goes in $TMPDIR, else /tmp, and has no name there: lp
+// finds none, and nothing is left once the job is done.
+TEST_F(ThroughLp, SpoolsIntoAFileWithNoNameInTmpdir) {
+    fake_lp("readlink /proc/$$/fd/0 >stdin; ls -A \"${TMPDIR:-/tmp}\" >names; cat >job");
+    std::filesystem::create_directory(scratch.path("spool"));
+    const struct {
+        std::string tmpdir, folder;
+    } cases[] = {{"TMPDIR=\"$PWD/spool\"", scratch.path("spool")}, {"TMPDIR=", "/tmp"}};
+    for (const auto& c : cases) {
+        const Outcome outcome = script(c.tmpdir + " \"$SRCLIST\" prog.c -T8");
+        EXPECT_EQ(outcome.status, 0) << c.tmpdir;
+        EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << c.tmpdir;
+        const std::string input = scratch.read("stdin");
+        EXPECT_TRUE(input.starts_with(c.folder + "/")) << input;
+        EXPECT_TRUE(input.ends_with(" (deleted)\n")) << input;
+        if (c.folder != "/tmp") {
+            EXPECT_EQ(scratch.read("names"), "") << "no name in the spool folder while lp runs";
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(scratch.path("spool")));
+}
+
+// A spool file that cannot be made is reported before any of the source is
+// read: what srclist leaves of a pipe, `cat` prints after it. One that
+// cannot be written to its end starts no lp.
+TEST_F(ThroughLp, ReportsASpoolFileThatCannotBeHadOrWritten) {
+    fake_lp("touch started; cat >job");
+    const Outcome no_folder = script("printf 'alpha\\nbeta\\n' | { TMPDIR=\"$PWD/none\" \"$SRCLIST\" /dev/stdin -L9; "
+                                      "echo \"status $?\"; cat; }");
+    EXPECT_EQ(no_folder.out, "Max lines per page = 9\r\nError opening printer\r\nstatus 1\nalpha\nbeta\n");
+
+    const Outcome limited = script("ulimit -f 64 && \"$SRCLIST\" big.c -L9");  // 32 KiB
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.out, "Max lines per page = 9\r\nError writing to printer\r\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch.path("started")));
+}
+
+// A failed read is the one failure reported, whatever lp then makes of the
+// job; what was listed before it, ended as at the end of the file, still
+// goes to lp.
+TEST_F(ThroughLp, ReportsAFailedReadOnce) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    for (const std::string body : {"cat >job", "cat >job; exit 1"}) {
+        fake_lp(body);
+        const Outcome outcome = srclist("/proc/self/mem");
+        EXPECT_EQ(outcome.status, 1) << body;
+        EXPECT_EQ(outcome.out, "Error reading source-program file\r\n") << body;
+        EXPECT_EQ(scratch.read("job"), "\f") << body;  // ended as an empty file is
+    }
+}
+
+}  // namespace
+}  // namespace srclist::test
