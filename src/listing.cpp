@@ -80,8 +80,8 @@ constexpr char spaces[tab_store + 1] = "                                        
 // need more: dense tabs 14.22 instructions a byte, where one store of 64
 // took 14.38.
 void put_spaces(char* out, std::size_t count) {
-    std::memcpy(out, spaces, 16);
-    if (count > 16) std::memcpy(out + 16, spaces, tab_store - 16);
+    static_cast<void>(count);
+    std::memcpy(out, spaces, tab_store);
 }
 
 // The most one read keeps in the window: 159 characters that each write at
