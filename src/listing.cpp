@@ -408,13 +408,12 @@ Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, 
 // stored with one fixed-size store; the rest go a tab at a time.
 char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
     const Column column = column_at(out, origin);
-    // Every column past the table (one below 0 too) looks up its last row,
-    // too_many: one check, with no branch on the column.
-    const std::size_t row = std::min<std::size_t>(column, TabRuns::columns);
-    const std::uint8_t count = runs_.spaces[row * TabRuns::row + run];
-    if (count != TabRuns::too_many) {
-        put_spaces(out);
-        return out + count;
+    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+        const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
+        if (count != TabRuns::too_many) {
+            put_spaces(out);
+            return out + count;
+        }
     }
     const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
     origin = address(expanded.out) - static_cast<Column>(expanded.column);

@@ -26,7 +26,6 @@ TabStops build_tab_stops(std::int16_t tab_width) {
 
 TabRuns build_tab_runs(const TabStops& stops) {
     TabRuns runs;
-    runs.spaces.fill(TabRuns::too_many);
     for (int c = 0; c < TabRuns::columns; ++c) {
         std::int16_t column = wrap16(c);
         int spaces = 0;

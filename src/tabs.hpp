@@ -34,9 +34,8 @@ struct TabRuns {
     static constexpr std::uint8_t too_many = 0xFF;  // more than most_spaces: taken a tab at a time
 
     // spaces[c * row + n]: the spaces of a run of n tabs at column c, the
-    // tabs taken one by one; and a last row of too_many, which every column
-    // past the table looks up, so that one check on the entry tells both.
-    std::array<std::uint8_t, (columns + 1) * row> spaces{};
+    // tabs taken one by one.
+    std::array<std::uint8_t, columns * row> spaces{};
 };
 
 TabRuns build_tab_runs(const TabStops& stops);

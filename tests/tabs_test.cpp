@@ -66,9 +66,6 @@ TEST(TabRuns, AgreeWithTabsTakenOneByOne) {
     EXPECT_EQ(runs.spaces[1 * TabRuns::row + 2], 64);
     EXPECT_EQ(runs.spaces[1 * TabRuns::row + 3], TabRuns::too_many);
     EXPECT_EQ(build_tab_runs(build_tab_stops(65)).spaces[1 * TabRuns::row + 1], TabRuns::too_many);
-    // Past the table, every run is taken a tab at a time.
-    for (std::size_t n = 1; n <= TabRuns::longest; ++n)
-        EXPECT_EQ(build_tab_runs(build_tab_stops(4)).spaces[TabRuns::columns * TabRuns::row + n], TabRuns::too_many);
 }
 
 }  // namespace
