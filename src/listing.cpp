@@ -75,14 +75,12 @@ static_assert(tab_store <= OutputWindow::max_store);
 static_assert(min_output_buffer == OutputWindow::most_room);
 constexpr char spaces[tab_store + 1] = "                                                                ";
 
-// Up to 64 spaces: 16 in one store, which most runs of tabs need at most
-// (with -T4 a run of 3 writes 12 at most), and 48 more only where they
-// need more: dense tabs 14.22 instructions a byte, where one store of 64
-// took 14.38.
-void put_spaces(char* out, std::size_t count) {
-    std::memcpy(out, spaces, 16);
-    if (count > 16) std::memcpy(out + 16, spaces, tab_store - 16);
-}
+// Up to 64 spaces, in one store of 64 whatever their count. With a first
+// store of 16 and 48 more only where a run needed more, the branch on the
+// count (the text's, and often mispredicted) cost dense tabs time: 0.29 of
+// expand's CPU with it, 0.27 to 0.28 without, in the same interleaved runs
+// (and 11.95 instructions a byte, not 11.91).
+void put_spaces(char* out) { std::memcpy(out, spaces, tab_store); }
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
@@ -413,7 +411,7 @@ char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
-            put_spaces(out, count);
+            put_spaces(out);
             return out + count;
         }
     }
@@ -428,7 +426,7 @@ Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
-            put_spaces(out, static_cast<std::size_t>(count));
+            put_spaces(out);
             out += count;
         } else {
             out = window_.spaces(out, static_cast<std::size_t>(count));
