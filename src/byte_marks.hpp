@@ -33,11 +33,6 @@ constexpr std::size_t mark_window = 64;
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
-// Whether any of `size` bytes is above 0x7F: a region of UTF-8 text that
-// has none lists as bytes do, with the marks and the code of byte mode.
-using AnyHighByte = bool (*)(const char* bytes, std::size_t size);
-AnyHighByte any_high_byte_code(Simd simd);
-
 class ByteMarks {
 public:
     static constexpr std::size_t window = mark_window;

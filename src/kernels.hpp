@@ -15,13 +15,12 @@ struct Kernels {
     MarkWindow mark;              // the marks of reads (and in UTF-8 the bytes above 0x7F)
     MarkWindow mark_ends;         // the marks that end a walk of UTF-8 characters
     ListShortLines short_lines;   // a stretch of short lines
-    AnyHighByte any_high_byte;    // whether a region of UTF-8 text is ASCII
 };
 
 inline Kernels choose_kernels(Simd simd, const Settings& settings) {
     const bool tabs = settings.tab_width != 0;
     return {decode_code(simd), mark_window_code(simd, tabs, settings.charset == Charset::utf8),
-            mark_window_code(simd, tabs), short_lines_code(simd, tabs), any_high_byte_code(simd)};
+            mark_window_code(simd, tabs), short_lines_code(simd, tabs)};
 }
 
 }  // namespace srclist

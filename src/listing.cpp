@@ -39,6 +39,7 @@ public:
     }
 
     void count_line() { --left_; }
+    void take_back_line() { ++left_; }
     void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
 
     // Lines that may still go on the page before it is full.
@@ -91,6 +92,11 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
 static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
+// Where the walk of bytes says the next read starts when a read stops at a
+// byte above 0x7F for the walk of characters: past every region, so that
+// the walk of bytes ends.
+constexpr std::size_t unfinished_read = SIZE_MAX;
+
 // How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
 // tabs at a time, each a step of the table of runs. One 8-byte load and no
 // branch on each tab, as runs are short and of any length; the load may
@@ -140,12 +146,11 @@ char* end_line(char* out, Pages& pages) {
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th byte, or in UTF-8 up to a character that would
 // cross that. Returns where the next read starts.
-template <bool utf8>
-std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
+std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     if (line_feed != std::string_view::npos) return line_feed + 1;
     if (limit >= text.size()) return text.size();
-    return read_cut<utf8>(text.data(), limit);
+    return utf8 ? read_cut<true>(text.data(), limit) : read_cut<false>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -210,18 +215,24 @@ public:
           mark_(kernels.mark),
           mark_ends_(kernels.mark_ends),
           utf8_(settings.charset == Charset::utf8),
-          short_lines_code_(kernels.short_lines),
-          any_high_byte_(kernels.any_high_byte) {}
+          short_lines_code_(kernels.short_lines) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
     // the region before had short lines, plain lines go in stretches of 64
-    // bytes; elsewhere the stretches would cost more than they save.
-    std::size_t take_region(std::string_view text, bool last) {
+    // bytes; elsewhere the stretches would cost more than they save. In
+    // UTF-8 a region is walked as bytes until a read meets a byte above
+    // 0x7F (marked only then), and from that byte on as characters: ASCII
+    // lists the same either way, and the walk of bytes has no call in it.
+    [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        // A region of UTF-8 text with no byte above 0x7F reads as bytes do.
-        const bool characters = utf8_ && any_high_byte_(text.data(), text.size());
-        const std::size_t listed = characters ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
+        std::size_t listed = 0;
+        if (!utf8_) {
+            listed = choose_walk<Reading::bytes>(text, last);
+        } else {
+            listed = choose_walk<Reading::ascii>(text, last);
+            if (unfinished_.pending) listed = walk_characters_region(text, last);
+        }
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -241,43 +252,70 @@ private:
     // take 14.12, not 11.93.
     static constexpr std::size_t short_line = 16;
 
-    template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
-        return short_lines_ ? walk_region<true, utf8>(text, last) : walk_region<false, utf8>(text, last);
+    // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+    // (byte mode's code, with the bytes above 0x7F marked) up to the first
+    // such byte, then as characters.
+    enum class Reading { bytes, ascii, characters };
+
+    [[gnu::noinline]] std::size_t walk_characters_region(std::string_view text, bool last) {
+        return choose_walk<Reading::characters>(text, last);
     }
 
-    template <bool stretches, bool utf8>
+    template <Reading reading>
+    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
+        return short_lines_ ? walk_region<true, reading>(text, last) : walk_region<false, reading>(text, last);
+    }
+
+    template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), utf8 ? mark_ : mark_ends_);
+        ByteMarks marks(text.data(), mark_);
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
         // the 3 that decide a character at its end) lies wholly in the
         // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = read_reach<utf8>;
+        constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
+        if (reading == Reading::characters) at = finish_unfinished_read(text, marks, out, pages);
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
-            at = print_read<utf8>(text, marks, out, pages, at);
+            at = print_read<reading>(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
             if (pages.pending()) out = start_page(out, pages);
-            at = print_read<utf8>(text, marks, out, pages, at);
+            at = print_read<reading>(text, marks, out, pages, at);
         }
         out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    // The read that met the region's first byte above 0x7F, from that byte.
+    // The walk of bytes ended it there (its line end is taken back) with no
+    // check on the way that every other read would pay for.
+    std::size_t finish_unfinished_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages) {
+        unfinished_.pending = false;
+        out = unfinished_.out;
+        pages.take_back_line();
+        ColumnOrigin origin = unfinished_.origin;
+        std::size_t at = unfinished_.at;
+        std::size_t mark = marks.next(at);
+        bool ended = false;
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, unfinished_.limit)))
+            mark = marks.next(at);
+        out = end_line(out, pages);
+        return at;
+    }
+
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
-    template <bool utf8>
+    template <Reading reading>
     [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
                                                         Pages& pages, std::size_t at);
-    template <bool near_limit, bool utf8>
+    template <bool near_limit, Reading reading>
     [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
                                                   std::size_t& at, std::size_t mark, std::size_t limit);
     struct Walked {
@@ -301,13 +339,22 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const MarkWindow mark_;
+    const MarkWindow mark_;       // in UTF-8 with the bytes above 0x7F
     const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
-    const AnyHighByte any_high_byte_;
     bool short_lines_ = false;  // the region before had short lines
+    // The read of a region whose walk of bytes met a byte above 0x7F: its
+    // state at that byte, for the walk of characters to go on with.
+    struct Unfinished {
+        bool pending = false;
+        char* out = nullptr;
+        ColumnOrigin origin = 0;
+        std::size_t limit = 0;
+        std::size_t at = 0;
+    };
+    Unfinished unfinished_;
 };
 
 // The whole lines of the stretch at `at` that come before its first tab or
@@ -327,7 +374,7 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
-template <bool utf8>
+template <Listing::Reading reading>
 std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
@@ -335,9 +382,9 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, utf8>(text, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
@@ -346,7 +393,7 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
 // tabs, the line feed, a NUL or, in UTF-8, a byte above 0x7F. Returns
 // whether the read has ended. Only a piece `near_limit` looks at the 159th
 // byte (a walk of characters looks at it itself).
-template <bool near_limit, bool utf8>
+template <bool near_limit, Listing::Reading reading>
 bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
                          std::size_t mark, std::size_t limit) {
     // The read's limit comes first. The bytes before it are plain (in UTF-8
@@ -371,14 +418,19 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
         at += 1;
         return true;
     default:
-        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+        if (reading != Reading::bytes && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+            if (reading == Reading::ascii) {  // the walk of characters goes on from here, and no read after it
+                unfinished_ = {true, out, origin, limit, at};
+                at = unfinished_read;
+                return true;
+            }
             const Walked walked = walk_characters(text, at, limit, out);
             out = walked.out;
             at = walked.at;
             origin -= static_cast<ColumnOrigin>(walked.beyond);  // the column moves on by them
             return walked.read_ended;
         }
-        at = end_of_dropped_text<utf8>(text, at, limit);  // a NUL
+        at = end_of_dropped_text(text, at, limit, reading != Reading::bytes);  // a NUL
         return true;
     }
 }

@@ -96,24 +96,5 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     EXPECT_EQ(marks.next(401), 500u);  // the sentinel
 }
 
-// A byte above 0x7F at every place of the 8-, 16- and 256-byte steps and of
-// the bytes after the last of them, beside bytes just below it; and none.
-TEST(ByteMarks, FindsAnyByteAbove0x7FWhereverItStands) {
-    for (const Simd simd : test::every_simd) {
-        const AnyHighByte any_high = any_high_byte_code(simd);
-        for (const std::size_t size : {0u, 1u, 7u, 8u, 15u, 255u, 256u, 300u, 600u}) {
-            const std::string ascii(size, '\x7F');
-            EXPECT_FALSE(any_high(ascii.data(), ascii.size())) << size;
-            for (std::size_t at = 0; at < size; ++at) {
-                for (const char high : {'\x80', '\xFF'}) {
-                    std::string text = ascii;
-                    text[at] = high;
-                    ASSERT_TRUE(any_high(text.data(), text.size())) << size << " " << at;
-                }
-            }
-        }
-    }
-}
-
 }  // namespace
 }  // namespace srclist
