@@ -213,7 +213,7 @@ public:
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
           mark_(kernels.mark),
-          mark_ends_(kernels.mark_ends),
+          mark_characters_(kernels.mark_characters),
           utf8_(settings.charset == Charset::utf8),
           short_lines_code_(kernels.short_lines) {}
 
@@ -227,11 +227,11 @@ public:
     [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
         std::size_t listed = 0;
-        if (!utf8_) {
-            listed = choose_walk<Reading::bytes>(text, last);
-        } else {
+        if (utf8_) {
             listed = choose_walk<Reading::ascii>(text, last);
             if (unfinished_.pending) listed = walk_characters_region(text, last);
+        } else {
+            listed = choose_walk<Reading::bytes>(text, last);
         }
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
@@ -257,7 +257,21 @@ private:
     // such byte, then as characters.
     enum class Reading { bytes, ascii, characters };
 
-    [[gnu::noinline]] std::size_t walk_characters_region(std::string_view text, bool last) {
+    // Characters are read with the marks of byte mode, and the bytes above
+    // 0x7F apart; the other two with one word of marks.
+    template <Reading reading>
+    using MarksFor = ByteMarks<reading == Reading::characters>;
+
+    template <Reading reading>
+    typename MarksFor<reading>::Kernel marks_kernel() const {
+        if constexpr (reading == Reading::characters) {
+            return mark_characters_;
+        } else {
+            return mark_;
+        }
+    }
+
+    [[gnu::always_inline]] std::size_t walk_characters_region(std::string_view text, bool last) {
         return choose_walk<Reading::characters>(text, last);
     }
 
@@ -268,7 +282,7 @@ private:
 
     template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), mark_);
+        MarksFor<reading> marks(text.data(), marks_kernel<reading>());
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
@@ -277,7 +291,7 @@ private:
         constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
-        if (reading == Reading::characters) at = finish_unfinished_read(text, marks, out, pages);
+        if constexpr (reading == Reading::characters) at = finish_unfinished_read(text, marks, out, pages);
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
@@ -297,7 +311,8 @@ private:
     // The read that met the region's first byte above 0x7F, from that byte.
     // The walk of bytes ended it there (its line end is taken back) with no
     // check on the way that every other read would pay for.
-    std::size_t finish_unfinished_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages) {
+    std::size_t finish_unfinished_read(std::string_view text, MarksFor<Reading::characters>& marks, char*& out,
+                                       Pages& pages) {
         unfinished_.pending = false;
         out = unfinished_.out;
         pages.take_back_line();
@@ -305,7 +320,8 @@ private:
         std::size_t at = unfinished_.at;
         std::size_t mark = marks.next(at);
         bool ended = false;
-        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, unfinished_.limit)))
+        const std::size_t limit = unfinished_.limit;
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit)))
             mark = marks.next(at);
         out = end_line(out, pages);
         return at;
@@ -313,18 +329,12 @@ private:
 
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <Reading reading>
-    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, MarksFor<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
-                                                  std::size_t& at, std::size_t mark, std::size_t limit);
-    struct Walked {
-        char* out;
-        std::size_t at;
-        int beyond;  // columns beyond one a byte, where a tab follows
-        bool read_ended;
-    };
-    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out);
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
+                                                  std::size_t limit);
     struct Expanded {
         char* out;
         std::int16_t column;
@@ -340,7 +350,7 @@ private:
     const TabRuns runs_;
     Pages pages_;
     const MarkWindow mark_;       // in UTF-8 with the bytes above 0x7F
-    const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
+    const MarkWindowAndHigh mark_characters_;
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
@@ -375,16 +385,16 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
 template <Listing::Reading reading>
-std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit))) mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
@@ -394,14 +404,23 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
 // whether the read has ended. Only a piece `near_limit` looks at the 159th
 // byte (a walk of characters looks at it itself).
 template <bool near_limit, Listing::Reading reading>
-bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
-                         std::size_t mark, std::size_t limit) {
-    // The read's limit comes first. The bytes before it are plain (in UTF-8
-    // too, where those above 0x7F are marked), so the read ends at it.
+bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out, ColumnOrigin& origin,
+                         std::size_t& at, std::size_t mark, std::size_t limit) {
+    constexpr bool characters = reading == Reading::characters;
+    // The read's limit comes first. The bytes before it are plain, so the
+    // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
-        out = copy_run(out, text.data() + at, limit - at);
-        at = limit;
+        const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
+        out = copy_run(out, text.data() + at, end - at);
+        at = end;
         return true;
+    }
+    // Characters of more bytes than columns (or fewer) before a tab move
+    // its column; the widths are counted only where the marks held show a
+    // byte above 0x7F in the run, or might.
+    if constexpr (characters) {
+        if (text.data()[mark] == marked::tab && marks.may_have_high(at, mark))
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), at, mark));
     }
     out = copy_run(out, text.data() + at, mark - at);
     at = mark;
@@ -418,44 +437,17 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
         at += 1;
         return true;
     default:
-        if (reading != Reading::bytes && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
-            if (reading == Reading::ascii) {  // the walk of characters goes on from here, and no read after it
-                unfinished_ = {true, out, origin, limit, at};
-                at = unfinished_read;
-                return true;
-            }
-            const Walked walked = walk_characters(text, at, limit, out);
-            out = walked.out;
-            at = walked.at;
-            origin -= static_cast<ColumnOrigin>(walked.beyond);  // the column moves on by them
-            return walked.read_ended;
+        // In UTF-8 a region is walked as ASCII up to its first byte above
+        // 0x7F; the walk of characters goes on from there, and no read
+        // after it in this walk.
+        if (reading == Reading::ascii && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+            unfinished_ = {true, out, origin, limit, at};
+            at = unfinished_read;
+            return true;
         }
         at = end_of_dropped_text(text, at, limit, reading != Reading::bytes);  // a NUL
         return true;
     }
-}
-
-// In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
-// bytes up to the read's next tab, line feed or NUL go out as they are,
-// and where a tab follows, the columns their characters take are counted.
-// A read that has none of these before its limit ends there, or before a
-// character that would cross it. Returns where the read goes on.
-Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out) {
-    std::size_t end = at;
-    for (; end < limit; end += mark_window) {
-        const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
-        if (marks != 0) {
-            end += static_cast<std::size_t>(__builtin_ctzll(marks));
-            break;
-        }
-    }
-    if (end >= limit) {
-        end = read_cut<true>(text.data(), limit);
-        return {copy_run(out, text.data() + at, end - at), end, 0, true};
-    }
-    out = copy_run(out, text.data() + at, end - at);
-    const int beyond = text.data()[end] == marked::tab ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
-    return {out, end, beyond, false};
 }
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,

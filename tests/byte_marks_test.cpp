@@ -16,7 +16,7 @@ namespace {
 // The text, its sentinel line feed and the bytes a load may read past it.
 std::string padded(std::string text) {
     text += '\n';
-    return text + std::string(ByteMarks::window - 1, '\0');
+    return text + std::string(mark_window - 1, '\0');
 }
 
 std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd, bool mark_high = false) {
@@ -56,7 +56,7 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
     for (const Simd simd : {Simd::detected, Simd::sse2, Simd::portable}) {
         for (const bool mark_tabs : {true, false}) {
             for (const bool mark_high : {false, true}) {
-                for (std::size_t start = 0; start < ByteMarks::window; ++start) {
+                for (std::size_t start = 0; start < mark_window; ++start) {
                     std::string text(start, 'x');
                     for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
                     std::vector<std::size_t> expected;
