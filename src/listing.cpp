@@ -415,17 +415,18 @@ bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks,
         at = end;
         return true;
     }
-    // Characters of more bytes than columns (or fewer) before a tab move
-    // its column; the widths are counted only where the marks held show a
-    // byte above 0x7F in the run, or might.
-    if constexpr (characters) {
-        if (text.data()[mark] == marked::tab && marks.may_have_high(at, mark))
-            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), at, mark));
-    }
+    const std::size_t run_start = at;
     out = copy_run(out, text.data() + at, mark - at);
     at = mark;
     switch (text.data()[at]) {  // the sentinel too
     case marked::tab: {
+        // Characters of more bytes than columns (or fewer) before a tab
+        // move its column; their widths are counted only where the marks
+        // held show a byte above 0x7F in the run, or might.
+        if constexpr (characters) {
+            if (marks.may_have_high(run_start, at))
+                origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
+        }
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
