@@ -1,6 +1,7 @@
 // The bytes of the decoded source that the listing must look at: line
-// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above 0x7F. Everything between two of
-// them is copied as it is, so this search is the per-byte cost of the
+// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above
+// 0x7F (among the marks, or in a word of their own). Everything between
+// two marks is copied as it is, so this search is the per-byte cost of the
 // listing. The marks of 64 bytes are one word, made when the search first
 // reaches them, so that each byte is looked at once however short the runs
 // between marks are.

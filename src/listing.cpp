@@ -92,9 +92,9 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
 static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
-// Where the walk of bytes says the next read starts when a read stops at a
+// Where the walk of ASCII says the next read starts when a read stops at a
 // byte above 0x7F for the walk of characters: past every region, so that
-// the walk of bytes ends.
+// the walk of ASCII ends there.
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
 // How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
@@ -221,15 +221,18 @@ public:
     // read too, which the sentinel ends. Returns where the rest begins. Where
     // the region before had short lines, plain lines go in stretches of 64
     // bytes; elsewhere the stretches would cost more than they save. In
-    // UTF-8 a region is walked as bytes until a read meets a byte above
-    // 0x7F (marked only then), and from that byte on as characters: ASCII
-    // lists the same either way, and the walk of bytes has no call in it.
+    // UTF-8 a region is walked as ASCII until a read meets a byte above
+    // 0x7F, and from that byte on as characters: ASCII lists the same
+    // either way, and the walk of ASCII is byte mode's, with no check for
+    // characters on its way. (Over a first pass that ORed every byte of the
+    // region to choose, long lines in UTF-8 mode took 1.085 instructions a
+    // byte in place of 1.130.)
     [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
         std::size_t listed = 0;
         if (utf8_) {
             listed = choose_walk<Reading::ascii>(text, last);
-            if (unfinished_.pending) listed = walk_characters_region(text, last);
+            if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
         } else {
             listed = choose_walk<Reading::bytes>(text, last);
         }
@@ -253,12 +256,16 @@ private:
     static constexpr std::size_t short_line = 16;
 
     // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
-    // (byte mode's code, with the bytes above 0x7F marked) up to the first
-    // such byte, then as characters.
+    // (byte mode's code, with the bytes above 0x7F marked too) up to the
+    // first such byte, then as characters. Each is a walk of its own in the
+    // listing's loop: the walk of ASCII and that of bytes share no code, as
+    // one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+    // byte in place of 3.38).
     enum class Reading { bytes, ascii, characters };
 
-    // Characters are read with the marks of byte mode, and the bytes above
-    // 0x7F apart; the other two with one word of marks.
+    // Characters are read with the marks of byte mode and a word of the
+    // bytes above 0x7F from the same loads, so that only a tab looks at
+    // them; the other two walks with one word of marks.
     template <Reading reading>
     using MarksFor = ByteMarks<reading == Reading::characters>;
 
@@ -269,10 +276,6 @@ private:
         } else {
             return mark_;
         }
-    }
-
-    [[gnu::always_inline]] std::size_t walk_characters_region(std::string_view text, bool last) {
-        return choose_walk<Reading::characters>(text, last);
     }
 
     template <Reading reading>
@@ -309,8 +312,8 @@ private:
     }
 
     // The read that met the region's first byte above 0x7F, from that byte.
-    // The walk of bytes ended it there (its line end is taken back) with no
-    // check on the way that every other read would pay for.
+    // The walk of ASCII ended it there as if at a line feed (its line end is
+    // taken back here), so that no other read pays a check for it.
     std::size_t finish_unfinished_read(std::string_view text, MarksFor<Reading::characters>& marks, char*& out,
                                        Pages& pages) {
         unfinished_.pending = false;
@@ -400,9 +403,9 @@ std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks,
 }
 
 // The plain bytes from `at` up to `mark`, then the marked byte: a run of
-// tabs, the line feed, a NUL or, in UTF-8, a byte above 0x7F. Returns
-// whether the read has ended. Only a piece `near_limit` looks at the 159th
-// byte (a walk of characters looks at it itself).
+// tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
+// Returns whether the read has ended. Only a piece `near_limit` looks at
+// the 159th byte.
 template <bool near_limit, Listing::Reading reading>
 bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out, ColumnOrigin& origin,
                          std::size_t& at, std::size_t mark, std::size_t limit) {
