@@ -397,7 +397,8 @@ std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks,
     bool ended = false;
     while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit)))
+        mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
