@@ -43,23 +43,25 @@ std::uint64_t mark_portable(const char* bytes) {
 }
 
 #if SRCLIST_MARKS_X86
-// The shuffle's table of the marked bytes (see mark_avx2): each at the place
-// of its low four bits, and elsewhere a byte that no byte with those low
-// bits equals.
+// The shuffle's tables of the marked bytes (see mark_avx2), by the low four
+// bits of a byte. For an equal compare: each marked byte at its own place,
+// and elsewhere a byte that no byte with those low bits equals. For a
+// signed greater-than that marks the bytes above 0x7F too: one more than
+// each marked byte at its place, and 0 elsewhere.
 struct LowNibbleTable {
     std::array<char, 16> bytes;
 };
 
-constexpr LowNibbleTable low_nibble_table(bool tabs) {
+constexpr LowNibbleTable low_nibble_table(bool tabs, bool high) {
     LowNibbleTable table{};
-    for (char& b : table.bytes) b = -1;
+    for (char& b : table.bytes) b = high ? 0 : -1;
     for (const char c : {marked::line_feed, marked::nul, marked::tab}) {
         if (c == marked::tab && !tabs) continue;
-        table.bytes[static_cast<std::size_t>(c)] = c;
+        table.bytes[static_cast<std::size_t>(c)] = static_cast<char>(high ? c + 1 : c);
     }
     return table;
 }
-static_assert(marked::line_feed < 16 && marked::nul < 16 && marked::tab < 16 &&
+static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
               marked::line_feed != marked::tab);  // each has a place of its own
 
 template <bool tabs, bool high>
@@ -78,26 +80,65 @@ std::uint64_t mark_sse2(const char* bytes) {
 
 // Built for AVX2, and called only where the processor has it. Every marked
 // byte below 0x80 is below 16, so one shuffle by the low four bits of each
-// byte looks it up in a table that holds each marked byte at its own place
-// and a byte that differs elsewhere: a byte is marked where the lookup gives
-// it back. (A byte with its top bit set looks up 0, which it is not; where
-// those are marked, the movemask takes their top bit.) Two steps for 32
-// bytes, where comparing with each marked byte takes five.
+// byte looks it up in a table, and one compare of the lookup with the byte
+// marks it; a byte with its top bit set looks up 0. Without the bytes above
+// 0x7F the table gives back each marked byte at its place, and the compare
+// is for equality. With them, it gives one more than each marked byte and
+// 0 elsewhere, and the compare is a signed greater-than: 0 is greater than
+// every byte above 0x7F (negative when signed) and than no other, and a
+// marked byte's entry is greater than that byte alone (the others with its
+// low four bits are 16 or more above it). Two steps for 32 bytes in both
+// modes, where comparing with each marked byte takes five.
 template <bool tabs, bool high>
 [[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
-    static constexpr LowNibbleTable lookup = low_nibble_table(tabs);
+    static constexpr LowNibbleTable lookup = low_nibble_table(tabs, high);
     const __m256i table =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
     std::uint64_t marks = 0;
     for (unsigned i = 0; i < mark_window; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
-        if constexpr (high) hit = _mm256_or_si256(hit, v);
+        const __m256i looked_up = _mm256_shuffle_epi8(table, v);
+        const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
     return marks;
 }
+
+// The marks and, apart, the bytes above 0x7F: the movemask of the bytes
+// themselves, from the same loads.
+template <bool tabs>
+[[gnu::target("avx2")]] MarksAndHigh mark_and_high_avx2(const char* bytes) {
+    static constexpr LowNibbleTable lookup = low_nibble_table(tabs, false);
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
+    MarksAndHigh found{0, 0};
+    for (unsigned i = 0; i < mark_window; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
+        found.marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+        found.high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << i;
+    }
+    return found;
+}
+
+template <bool tabs>
+MarksAndHigh mark_and_high_sse2(const char* bytes) {
+    MarksAndHigh found{mark_sse2<tabs, false>(bytes), 0};
+    for (unsigned i = 0; i < mark_window; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        found.high |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(v))} << i;
+    }
+    return found;
+}
 #endif
+
+// Elsewhere the two words come from the two sets of marks: those with the
+// bytes above 0x7F, less those without.
+template <MarkWindow ends, MarkWindow all>
+MarksAndHigh mark_and_high(const char* bytes) {
+    const std::uint64_t marks = ends(bytes);
+    return {marks, all(bytes) & ~marks};
+}
 
 #if SRCLIST_MARKS_NEON
 template <bool tabs, bool high>
@@ -121,42 +162,6 @@ std::uint64_t mark_neon(const char* bytes) {
 }
 #endif
 
-// The bytes ORed together 64 at a time, and the top bit of the result.
-bool any_high_portable(const char* bytes, std::size_t size) {
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; size - i >= 8; i += 8) any |= swar::load_in_memory_order(bytes + i);
-    for (; i < size; ++i) any |= static_cast<std::uint8_t>(bytes[i]);
-    return (any & every_byte(0x80)) != 0;
-}
-
-#if SRCLIST_MARKS_X86
-bool any_high_sse2(const char* bytes, std::size_t size) {
-    __m128i any = _mm_setzero_si128();
-    std::size_t i = 0;
-    for (; size - i >= 16; i += 16) any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
-    return _mm_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
-}
-
-// 256 bytes a step, each load an operand of its OR.
-[[gnu::target("avx2")]] bool any_high_avx2(const char* bytes, std::size_t size) {
-    __m256i any = _mm256_setzero_si256();
-    std::size_t i = 0;
-    for (; size - i >= 256; i += 256) {
-        const auto* at = reinterpret_cast<const __m256i*>(bytes + i);
-        for (unsigned k = 0; k < 8; ++k) any = _mm256_or_si256(any, _mm256_loadu_si256(at + k));
-    }
-    return _mm256_movemask_epi8(any) != 0 || any_high_portable(bytes + i, size - i);
-}
-#elif SRCLIST_MARKS_NEON
-bool any_high_neon(const char* bytes, std::size_t size) {
-    uint8x16_t any = vdupq_n_u8(0);
-    std::size_t i = 0;
-    for (; size - i >= 16; i += 16) any = vorrq_u8(any, vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes) + i));
-    return vmaxvq_u8(any) >= 0x80 || any_high_portable(bytes + i, size - i);
-}
-#endif
-
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_MARKS_X86
@@ -170,18 +175,23 @@ MarkWindow choose(Simd simd) {
     return mark_portable<tabs, high>;
 }
 
-}  // namespace
-
-AnyHighByte any_high_byte_code(Simd simd) {
+template <bool tabs>
+MarkWindowAndHigh choose_with_high(Simd simd) {
 #if SRCLIST_MARKS_X86
-    if (cpu_features(simd).avx2) return any_high_avx2;
-    if (simd != Simd::portable) return any_high_sse2;
+    if (cpu_features(simd).avx2) return mark_and_high_avx2<tabs>;
+    if (simd != Simd::portable) return mark_and_high_sse2<tabs>;
 #elif SRCLIST_MARKS_NEON
-    if (simd != Simd::portable) return any_high_neon;
+    if (simd != Simd::portable) return mark_and_high<mark_neon<tabs, false>, mark_neon<tabs, true>>;
 #else
     static_cast<void>(simd);
 #endif
-    return any_high_portable;
+    return mark_and_high<mark_portable<tabs, false>, mark_portable<tabs, true>>;
+}
+
+}  // namespace
+
+MarkWindowAndHigh mark_window_and_high_code(Simd simd, bool mark_tabs) {
+    return mark_tabs ? choose_with_high<true>(simd) : choose_with_high<false>(simd);
 }
 
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {

@@ -1,6 +1,7 @@
 // The bytes of the decoded source that the listing must look at: line
-// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above 0x7F. Everything between two of
-// them is copied as it is, so this search is the per-byte cost of the
+// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above
+// 0x7F (among the marks, or in a word of their own). Everything between
+// two marks is copied as it is, so this search is the per-byte cost of the
 // listing. The marks of 64 bytes are one word, made when the search first
 // reaches them, so that each byte is looked at once however short the runs
 // between marks are.
@@ -8,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "simd.hpp"
 
@@ -33,18 +35,27 @@ constexpr std::size_t mark_window = 64;
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
-// Whether any of `size` bytes is above 0x7F: a region of UTF-8 text that
-// has none lists as bytes do, with the marks and the code of byte mode.
-using AnyHighByte = bool (*)(const char* bytes, std::size_t size);
-AnyHighByte any_high_byte_code(Simd simd);
+// The marks of one window without the bytes above 0x7F, and apart from
+// them a word of those bytes: for reading UTF-8 as characters, where only
+// a tab needs to know whether characters of more bytes stand before it.
+struct MarksAndHigh {
+    std::uint64_t marks;
+    std::uint64_t high;
+};
+using MarkWindowAndHigh = MarksAndHigh (*)(const char* bytes);
+MarkWindowAndHigh mark_window_and_high_code(Simd simd, bool mark_tabs);
 
+// The marks of the text, one window at a time; `with_high`, each window's
+// bytes above 0x7F apart from them.
+template <bool with_high = false>
 class ByteMarks {
 public:
     static constexpr std::size_t window = mark_window;
+    using Kernel = std::conditional_t<with_high, MarkWindowAndHigh, MarkWindow>;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by window - 1 more bytes that may be read.
-    ByteMarks(const char* text, MarkWindow mark) : text_(text), mark_(mark) { load(0); }
+    ByteMarks(const char* text, Kernel mark) : text_(text), mark_(mark) { load(0); }
 
     // The offset of the first marked byte at or after `from`, which is at
     // most the sentinel's. `from` never goes back; it may stay before the
@@ -64,16 +75,34 @@ public:
         return window_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
     }
 
+    // Whether a byte above 0x7F may stand in [from, to), where `to` is the
+    // last answer of next(): told by the marks held where `from` lies among
+    // them, and always yes where it lies before them.
+    [[gnu::always_inline]] bool may_have_high(std::size_t from, std::size_t to) const
+        requires with_high
+    {
+        if (from < window_) return true;
+        const std::uint64_t in_range = ~(~std::uint64_t{0} << (to - from));  // to - from < 64 here
+        return (high_ >> (from - window_) & in_range) != 0;
+    }
+
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
-        marks_ = mark_(text_ + at);
+        if constexpr (with_high) {
+            const MarksAndHigh found = mark_(text_ + at);
+            marks_ = found.marks;
+            high_ = found.high;
+        } else {
+            marks_ = mark_(text_ + at);
+        }
     }
 
     const char* text_;
-    MarkWindow mark_;
+    Kernel mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked
+    std::uint64_t high_ = 0;   // bit i: the byte at window_ + i is above 0x7F
 };
 
 }  // namespace srclist

@@ -13,15 +13,14 @@ namespace srclist {
 struct Kernels {
     DecodeCode decode;            // finding and dropping carriage returns, cutting at a Ctrl-Z
     MarkWindow mark;              // the marks of reads (and in UTF-8 the bytes above 0x7F)
-    MarkWindow mark_ends;         // the marks that end a walk of UTF-8 characters
+    MarkWindowAndHigh mark_characters;  // in UTF-8, the marks but for the bytes above 0x7F, and those apart
     ListShortLines short_lines;   // a stretch of short lines
-    AnyHighByte any_high_byte;    // whether a region of UTF-8 text is ASCII
 };
 
 inline Kernels choose_kernels(Simd simd, const Settings& settings) {
     const bool tabs = settings.tab_width != 0;
     return {decode_code(simd), mark_window_code(simd, tabs, settings.charset == Charset::utf8),
-            mark_window_code(simd, tabs), short_lines_code(simd, tabs), any_high_byte_code(simd)};
+            mark_window_and_high_code(simd, tabs), short_lines_code(simd, tabs)};
 }
 
 }  // namespace srclist

@@ -39,6 +39,7 @@ public:
     }
 
     void count_line() { --left_; }
+    void take_back_line() { ++left_; }
     void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
 
     // Lines that may still go on the page before it is full.
@@ -89,6 +90,11 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
 static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
+// Where the walk of ASCII says the next read starts when a read stops at a
+// byte above 0x7F for the walk of characters: past every region, so that
+// the walk of ASCII ends there.
+constexpr std::size_t unfinished_read = SIZE_MAX;
+
 // How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
 // tabs at a time, each a step of the table of runs. One 8-byte load and no
 // branch on each tab, as runs are short and of any length; the load may
@@ -138,12 +144,11 @@ char* end_line(char* out, Pages& pages) {
 // A NUL ends the text of its read: the rest of the read is dropped, up to
 // its line feed or its 159th byte, or in UTF-8 up to a character that would
 // cross that. Returns where the next read starts.
-template <bool utf8>
-std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit) {
+std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     if (line_feed != std::string_view::npos) return line_feed + 1;
     if (limit >= text.size()) return text.size();
-    return read_cut<utf8>(text.data(), limit);
+    return utf8 ? read_cut<true>(text.data(), limit) : read_cut<false>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -206,20 +211,29 @@ public:
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
           mark_(kernels.mark),
-          mark_ends_(kernels.mark_ends),
+          mark_characters_(kernels.mark_characters),
           utf8_(settings.charset == Charset::utf8),
-          short_lines_code_(kernels.short_lines),
-          any_high_byte_(kernels.any_high_byte) {}
+          short_lines_code_(kernels.short_lines) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
     // the region before had short lines, plain lines go in stretches of 64
-    // bytes; elsewhere the stretches would cost more than they save.
-    std::size_t take_region(std::string_view text, bool last) {
+    // bytes; elsewhere the stretches would cost more than they save. In
+    // UTF-8 a region is walked as ASCII until a read meets a byte above
+    // 0x7F, and from that byte on as characters: ASCII lists the same
+    // either way, and the walk of ASCII is byte mode's, with no check for
+    // characters on its way. (Over a first pass that ORed every byte of the
+    // region to choose, long lines in UTF-8 mode took 1.085 instructions a
+    // byte in place of 1.130.)
+    [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
-        // A region of UTF-8 text with no byte above 0x7F reads as bytes do.
-        const bool characters = utf8_ && any_high_byte_(text.data(), text.size());
-        const std::size_t listed = characters ? choose_walk<true>(text, last) : choose_walk<false>(text, last);
+        std::size_t listed = 0;
+        if (utf8_) {
+            listed = choose_walk<Reading::ascii>(text, last);
+            if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
+        } else {
+            listed = choose_walk<Reading::bytes>(text, last);
+        }
         short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
         return listed;
     }
@@ -239,52 +253,89 @@ private:
     // take 14.12, not 11.93.
     static constexpr std::size_t short_line = 16;
 
-    template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
-        return short_lines_ ? walk_region<true, utf8>(text, last) : walk_region<false, utf8>(text, last);
+    // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+    // (byte mode's code, with the bytes above 0x7F marked too) up to the
+    // first such byte, then as characters. Each is a walk of its own in the
+    // listing's loop: the walk of ASCII and that of bytes share no code, as
+    // one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+    // byte in place of 3.38).
+    enum class Reading { bytes, ascii, characters };
+
+    // Characters are read with the marks of byte mode and a word of the
+    // bytes above 0x7F from the same loads, so that only a tab looks at
+    // them; the other two walks with one word of marks.
+    template <Reading reading>
+    using MarksFor = ByteMarks<reading == Reading::characters>;
+
+    template <Reading reading>
+    typename MarksFor<reading>::Kernel marks_kernel() const {
+        if constexpr (reading == Reading::characters) {
+            return mark_characters_;
+        } else {
+            return mark_;
+        }
     }
 
-    template <bool stretches, bool utf8>
+    template <Reading reading>
+    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
+        return short_lines_ ? walk_region<true, reading>(text, last) : walk_region<false, reading>(text, last);
+    }
+
+    template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), utf8 ? mark_ : mark_ends_);
+        MarksFor<reading> marks(text.data(), marks_kernel<reading>());
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
         // the 3 that decide a character at its end) lies wholly in the
         // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = read_reach<utf8>;
+        constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
+        if constexpr (reading == Reading::characters) at = finish_unfinished_read(text, marks, out, pages);
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
-            at = print_read<utf8>(text, marks, out, pages, at);
+            at = print_read<reading>(text, marks, out, pages, at);
         }
         while (at < text.size()) {
             if (!last && text.find('\n', at) == std::string_view::npos) break;
             if (pages.pending()) out = start_page(out, pages);
-            at = print_read<utf8>(text, marks, out, pages, at);
+            at = print_read<reading>(text, marks, out, pages, at);
         }
         out_ = out;
         pages_ = pages;
         return std::min(at, text.size());
     }
 
+    // The read that met the region's first byte above 0x7F, from that byte.
+    // The walk of ASCII ended it there as if at a line feed (its line end is
+    // taken back here), so that no other read pays a check for it.
+    std::size_t finish_unfinished_read(std::string_view text, MarksFor<Reading::characters>& marks, char*& out,
+                                       Pages& pages) {
+        unfinished_.pending = false;
+        out = unfinished_.out;
+        pages.take_back_line();
+        ColumnOrigin origin = unfinished_.origin;
+        std::size_t at = unfinished_.at;
+        std::size_t mark = marks.next(at);
+        bool ended = false;
+        const std::size_t limit = unfinished_.limit;
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit)))
+            mark = marks.next(at);
+        out = end_line(out, pages);
+        return at;
+    }
+
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
-    template <bool utf8>
-    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+    template <Reading reading>
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, MarksFor<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
-    template <bool near_limit, bool utf8>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
-                                                  std::size_t& at, std::size_t mark, std::size_t limit);
-    struct Walked {
-        char* out;
-        std::size_t at;
-        int beyond;  // columns beyond one a byte, where a tab follows
-        bool read_ended;
-    };
-    [[gnu::noinline]] Walked walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out);
+    template <bool near_limit, Reading reading>
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
+                                                  std::size_t limit);
     struct Expanded {
         char* out;
         std::int16_t column;
@@ -299,13 +350,22 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const MarkWindow mark_;
-    const MarkWindow mark_ends_;  // the marks but for the bytes above 0x7F
+    const MarkWindow mark_;       // in UTF-8 with the bytes above 0x7F
+    const MarkWindowAndHigh mark_characters_;
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
-    const AnyHighByte any_high_byte_;
     bool short_lines_ = false;  // the region before had short lines
+    // The read of a region whose walk of bytes met a byte above 0x7F: its
+    // state at that byte, for the walk of characters to go on with.
+    struct Unfinished {
+        bool pending = false;
+        char* out = nullptr;
+        ColumnOrigin origin = 0;
+        std::size_t limit = 0;
+        std::size_t at = 0;
+    };
+    Unfinished unfinished_;
 };
 
 // The whole lines of the stretch at `at` that come before its first tab or
@@ -325,39 +385,50 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
-template <bool utf8>
-std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+template <Listing::Reading reading>
+std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, utf8>(text, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, utf8>(text, out, origin, at, mark, limit))) mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit)))
+        mark = marks.next(at);
     out = end_line(out, pages);
     return at;
 }
 
 // The plain bytes from `at` up to `mark`, then the marked byte: a run of
-// tabs, the line feed, a NUL or, in UTF-8, a byte above 0x7F. Returns
-// whether the read has ended. Only a piece `near_limit` looks at the 159th
-// byte (a walk of characters looks at it itself).
-template <bool near_limit, bool utf8>
-bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin, std::size_t& at,
-                         std::size_t mark, std::size_t limit) {
-    // The read's limit comes first. The bytes before it are plain (in UTF-8
-    // too, where those above 0x7F are marked), so the read ends at it.
+// tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
+// Returns whether the read has ended. Only a piece `near_limit` looks at
+// the 159th byte.
+template <bool near_limit, Listing::Reading reading>
+bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out, ColumnOrigin& origin,
+                         std::size_t& at, std::size_t mark, std::size_t limit) {
+    constexpr bool characters = reading == Reading::characters;
+    // The read's limit comes first. The bytes before it are plain, so the
+    // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
-        out = copy_run(out, text.data() + at, limit - at);
-        at = limit;
+        const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
+        out = copy_run(out, text.data() + at, end - at);
+        at = end;
         return true;
     }
+    const std::size_t run_start = at;
     out = copy_run(out, text.data() + at, mark - at);
     at = mark;
     switch (text.data()[at]) {  // the sentinel too
     case marked::tab: {
+        // Characters of more bytes than columns (or fewer) before a tab
+        // move its column; their widths are counted only where the marks
+        // held show a byte above 0x7F in the run, or might.
+        if constexpr (characters) {
+            if (marks.may_have_high(run_start, at))
+                origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
+        }
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
@@ -369,39 +440,17 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
         at += 1;
         return true;
     default:
-        if (utf8 && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
-            const Walked walked = walk_characters(text, at, limit, out);
-            out = walked.out;
-            at = walked.at;
-            origin -= static_cast<ColumnOrigin>(walked.beyond);  // the column moves on by them
-            return walked.read_ended;
+        // In UTF-8 a region is walked as ASCII up to its first byte above
+        // 0x7F; the walk of characters goes on from there, and no read
+        // after it in this walk.
+        if (reading == Reading::ascii && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+            unfinished_ = {true, out, origin, limit, at};
+            at = unfinished_read;
+            return true;
         }
-        at = end_of_dropped_text<utf8>(text, at, limit);  // a NUL
+        at = end_of_dropped_text(text, at, limit, reading != Reading::bytes);  // a NUL
         return true;
     }
-}
-
-// In UTF-8, from a byte above 0x7F at `at` (marked only in UTF-8): the
-// bytes up to the read's next tab, line feed or NUL go out as they are,
-// and where a tab follows, the columns their characters take are counted.
-// A read that has none of these before its limit ends there, or before a
-// character that would cross it. Returns where the read goes on.
-Listing::Walked Listing::walk_characters(std::string_view text, std::size_t at, std::size_t limit, char* out) {
-    std::size_t end = at;
-    for (; end < limit; end += mark_window) {
-        const std::uint64_t marks = mark_ends_(text.data() + end);  // the sentinel stops it
-        if (marks != 0) {
-            end += static_cast<std::size_t>(__builtin_ctzll(marks));
-            break;
-        }
-    }
-    if (end >= limit) {
-        end = read_cut<true>(text.data(), limit);
-        return {copy_run(out, text.data() + at, end - at), end, 0, true};
-    }
-    out = copy_run(out, text.data() + at, end - at);
-    const int beyond = text.data()[end] == marked::tab ? widths_.columns_beyond_bytes(text.data(), at, end) : 0;
-    return {out, end, beyond, false};
 }
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,

@@ -12,7 +12,8 @@
 //   line     one printed line: a read's text up to any NUL, then CR LF; a
 //            page holds -L of them after its head
 //   mark     a byte that a read must look at: line feed, NUL, and tab where
-//            tabs are expanded
+//            tabs are expanded; in UTF-8, until a region's first byte above
+//            0x7F, that byte too
 //   run      bytes between two marks, copied as they are; a run of tabs is
 //            tabs in a row, whose spaces come from one lookup
 //   piece    a run and the mark that ends it

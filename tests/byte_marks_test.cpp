@@ -16,7 +16,7 @@ namespace {
 // The text, its sentinel line feed and the bytes a load may read past it.
 std::string padded(std::string text) {
     text += '\n';
-    return text + std::string(ByteMarks::window - 1, '\0');
+    return text + std::string(mark_window - 1, '\0');
 }
 
 std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd, bool mark_high = false) {
@@ -56,7 +56,7 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
     for (const Simd simd : {Simd::detected, Simd::sse2, Simd::portable}) {
         for (const bool mark_tabs : {true, false}) {
             for (const bool mark_high : {false, true}) {
-                for (std::size_t start = 0; start < ByteMarks::window; ++start) {
+                for (std::size_t start = 0; start < mark_window; ++start) {
                     std::string text(start, 'x');
                     for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
                     std::vector<std::size_t> expected;
@@ -94,25 +94,6 @@ TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
     EXPECT_EQ(marks.next(257), 400u);
     EXPECT_EQ(marks.next(380), 400u);  // a read that ended before the mark last found
     EXPECT_EQ(marks.next(401), 500u);  // the sentinel
-}
-
-// A byte above 0x7F at every place of the 8-, 16- and 256-byte steps and of
-// the bytes after the last of them, beside bytes just below it; and none.
-TEST(ByteMarks, FindsAnyByteAbove0x7FWhereverItStands) {
-    for (const Simd simd : test::every_simd) {
-        const AnyHighByte any_high = any_high_byte_code(simd);
-        for (const std::size_t size : {0u, 1u, 7u, 8u, 15u, 255u, 256u, 300u, 600u}) {
-            const std::string ascii(size, '\x7F');
-            EXPECT_FALSE(any_high(ascii.data(), ascii.size())) << size;
-            for (std::size_t at = 0; at < size; ++at) {
-                for (const char high : {'\x80', '\xFF'}) {
-                    std::string text = ascii;
-                    text[at] = high;
-                    ASSERT_TRUE(any_high(text.data(), text.size())) << size << " " << at;
-                }
-            }
-        }
-    }
 }
 
 }  // namespace

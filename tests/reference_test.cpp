@@ -265,5 +265,34 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
     }
 }
 
+// The first byte above 0x7F of a region at every place of a read: after
+// tabs, in the read's last 7 bytes, after tabs at far stops, and before a
+// tab whose run began in an earlier window of marks or in the same one.
+// Each region is walked as ASCII up to that byte and as characters on.
+TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const std::string pieces[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xCC\x81", "\x80"};
+    std::string source;
+    for (std::size_t before = 0; before <= 160; ++before) {
+        for (const std::string_view pattern : {"ab\tc", "abcdefgh"}) {
+            std::string ascii;
+            for (std::size_t i = 0; i < before; ++i) ascii += pattern[i % pattern.size()];
+            const std::string& piece = pieces[before % std::size(pieces)];
+            source.append("q\tr\n").append(ascii).append(piece).append(before % 70, 'x').append("\ty\n");
+        }
+    }
+    for (const Settings bytes : {Settings{4, 55}, Settings{3000, 55}, Settings{0, 7}}) {
+        const Settings settings = in_utf8(bytes);
+        const std::string expected = reference(source, settings);
+        for (const std::size_t block : {std::size_t{61}, std::size_t{200}, std::size_t{4096}}) {
+            for (const Simd simd : test::every_simd) {
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, simd) == expected)
+                    << "blocks of " << block << " -T" << bytes.tab_width;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace srclist
