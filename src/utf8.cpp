@@ -30,19 +30,37 @@ int utf8_width(std::uint32_t code) {
     return width < 0 ? 1 : width;
 }
 
+std::uint8_t Utf8Widths::learn_pair(std::uint8_t first, std::uint8_t second) {
+    const char bytes[] = {static_cast<char>(first), static_cast<char>(second), '\x80', '\0'};
+    const Utf8Char c = utf8_char_at(bytes);
+    if (c.length < 2) return pair_by_character;
+    const std::uint32_t base = c.length == 2 ? c.code : c.code & ~0x3Fu;
+    const std::uint32_t last = c.length == 2 ? c.code : base + 0x3F;
+    const int width = utf8_width(base);
+    for (std::uint32_t code = base + 1; code <= last; ++code)
+        if (utf8_width(code) != width) return pair_by_character;
+    const auto length = static_cast<unsigned>(c.length);
+    return static_cast<std::uint8_t>(length << 2 | (length - static_cast<unsigned>(width)));
+}
+
 int Utf8Widths::columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
+    const auto byte = [text](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
     int beyond = 0;
     for (std::size_t at = from; at < to;) {
-        const auto first = static_cast<std::uint8_t>(text[at]);
+        const std::uint8_t first = byte(at);
         if (first < 0x80) {
             at += ascii_before_high_byte(text + at);  // may go past `to`, which ends the loop
             continue;
         }
-        const auto second = static_cast<std::uint8_t>(text[at + 1]);
-        if (first >= 0xC2 && first < 0xE0 && (second & 0xC0) == 0x80) {  // two bytes: the most of them
-            beyond += width((first & 0x1Fu) << 6 | (second & 0x3Fu)) - 2;
-            at += 2;
-            continue;
+        if (first >= first_paired && first <= last_paired) {
+            std::uint8_t& place = pairs_[(first - first_paired) << 8 | byte(at + 1)];
+            if (place == pair_unknown) place = learn_pair(first, byte(at + 1));
+            const unsigned length = place >> 2;  // 0 for a pair counted by character
+            if (length == 2 || (length == 3 && (byte(at + 2) & 0xC0) == 0x80)) {
+                beyond -= place & 3;
+                at += length;
+                continue;
+            }
         }
         const Utf8Char c = utf8_char_at(text + at);
         if (c.length > 1) beyond += width(c.code) - static_cast<int>(c.length);

@@ -82,18 +82,17 @@ int utf8_width(std::uint32_t code);
 
 // utf8_width() with the answers kept: text uses few characters beyond
 // ASCII, many times over, and the table lookup of the C library costs some
-// tens of instructions a call. Those of two bytes, which most alphabets
-// use, have a place each; the others share places.
+// tens of instructions a call. The count of a run's
+// columns goes first by its characters' first two bytes: they name one
+// character of two bytes, or a block of 64 of three bytes, and where all
+// 64 have one width (most CJK and symbol blocks) that width is kept for
+// the pair, so that most characters cost one lookup.
 class Utf8Widths {
 public:
-    Utf8Widths() { two_bytes_.fill(unknown); }
-
+    // The width of a character of two bytes or more; the characters that
+    // the pairs do not hold (four bytes, blocks of mixed widths) share
+    // places here.
     int width(std::uint32_t code) {
-        if (code < two_bytes_.size()) {
-            std::int8_t& width = two_bytes_[code];
-            if (width == unknown) width = static_cast<std::int8_t>(utf8_width(code));
-            return width;
-        }
         Entry& entry = entries_[code % entries_.size()];
         if (entry.code != code) entry = {code, static_cast<std::int8_t>(utf8_width(code))};
         return entry.width;
@@ -105,13 +104,19 @@ public:
     int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to);
 
 private:
-    static constexpr std::int8_t unknown = -1;
-    std::array<std::int8_t, 0x800> two_bytes_;
+    // A pair's place holds its length L and L minus its width in 4 bits
+    // (L << 2 | L - width, so at least 8), or one of these two.
+    static constexpr std::uint8_t pair_unknown = 0;
+    static constexpr std::uint8_t pair_by_character = 1;  // ill-formed, four bytes, or a block of mixed widths
+    static constexpr unsigned first_paired = 0xC0, last_paired = 0xEF;
+    static std::uint8_t learn_pair(std::uint8_t first, std::uint8_t second);
+
     struct Entry {
-        std::uint32_t code = 0;  // never one of three bytes or more
+        std::uint32_t code = 0;  // never a character of two bytes or more
         std::int8_t width = 1;
     };
     std::array<Entry, 512> entries_{};
+    std::array<std::uint8_t, (last_paired - first_paired + 1) << 8> pairs_{};  // by (first byte, second byte)
 };
 
 // The UTF-8 encoding of a code point (a scalar value) into 4 bytes at

@@ -96,6 +96,69 @@ TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
     EXPECT_EQ(widths.columns_beyond_bytes(text.data(), 0, text.size() - 7), -1 - 1 - 2);
 }
 
+// Every character, alone and in runs: the count is wcwidth()'s, also where
+// a block of 64 holds several widths (combining marks, U+200B, the Hangul
+// medial vowels, the C1 controls), and asked twice, so that the second
+// time the answers kept are used.
+TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    Utf8Widths widths;
+    const auto expected = [](std::uint32_t code, std::size_t length) {
+        return utf8_width(code) - static_cast<int>(length);
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::string run;
+        int run_beyond = 0;
+        for (std::uint32_t code = 0x80; code <= 0x10FFFF; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) continue;
+            char bytes[4 + 7] = {};
+            const std::size_t length = encode_utf8(code, bytes);
+            const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
+            if (beyond != expected(code, length)) {
+                ADD_FAILURE() << "U+" << std::hex << code;
+                break;
+            }
+            if (code < 0x20000) {
+                run.append(bytes, length).append(code % 5 == 0 ? "a" : "");
+                run_beyond += beyond;
+            }
+        }
+        const std::size_t size = run.size();
+        run.append(7, '\0');
+        EXPECT_EQ(widths.columns_beyond_bytes(run.data(), 0, size), run_beyond);
+    }
+}
+
+TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    Utf8Widths widths;
+    const struct {
+        std::string bytes;
+        int beyond;
+    } cases[] = {
+        {"\xE4\xB8" "A", 0},             // cut short
+        {"\xE4\xB8\xE4\xB8\xAD", -1},  // cut short by the next character
+        {"\xC3" "A\xC3\xA9", -1},
+        {"\x80\xBF\xA9", 0},            // stray continuations
+        {"\xC0\x80\xC1\xBF", 0},        // overlong
+        {"\xE0\x80\x80\xE0\x9F\xBF", 0},
+        {"\xED\xA0\x80\xED\xBF\xBF", 0},  // surrogates
+        {"\xF0\x8F\xBF\xBF\xF4\x90\x80\x80", 0},
+        {"\xF5\x80\xFF\xFE", 0},
+        {"\xCC\x81\xCC", -2},           // a mark, then a lead byte at the end
+        {"\xE4\xB8\xAD\xE4", -1},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const std::string bytes = c.bytes + std::string(7, '\0');
+            EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
+                << testing::PrintToString(c.bytes);
+        }
+    }
+}
+
 TEST(EncodeUtf8, WritesEveryLength) {
     for (const std::uint32_t code : {0x41u, 0xE9u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
         std::string bytes(4 + utf8_lookahead, '\0');
