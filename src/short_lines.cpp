@@ -136,7 +136,6 @@ ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
     return list_stretch<marks_sse2<tabs>, keep_first_portable, spread_portable>(text, out, most);
 }
 
-
 // 8 bytes a step, each stored as 16 of which the first 8 and one more for
 // each line feed count.
 [[gnu::target("ssse3")]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
@@ -170,9 +169,9 @@ template <bool tabs>
     return marks;
 }
 
-// The first `most` set bits, in one deposit.
-[[gnu::target("bmi2")]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits,
-                                                                                 std::uint32_t most) {
+// The first `most` set bits, in one deposit. It is asked only where more
+// than `most` bits are set, so `most` is below 64 and the shift defined.
+[[gnu::target("bmi2")]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
     return _pdep_u64((std::uint64_t{1} << most) - 1, bits);
 }
 
