@@ -29,9 +29,8 @@ constexpr std::size_t mark_window = 64;
 // Marks one window of 64 bytes: bit i tells whether byte i is a line feed,
 // a NUL, when tabs are expanded a tab, or when UTF-8 is read a byte above
 // 0x7F (one that may begin a character of more bytes or other columns
-// than one). Called once for every 64 bytes,
-// through a pointer chosen once for the run: the widest vector code this
-// processor has.
+// than one). Called once for every 64 bytes, through a pointer chosen once
+// for the run: the widest vector code this processor has.
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
