@@ -8,14 +8,7 @@
 #include <array>
 
 #include "swar.hpp"
-
-#if defined(__SSE2__) && !defined(SRCLIST_PORTABLE_ONLY)
-#include <immintrin.h>
-#define SRCLIST_MARKS_X86 1
-#elif defined(__ARM_NEON) && defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(SRCLIST_PORTABLE_ONLY)
-#include <arm_neon.h>
-#define SRCLIST_MARKS_NEON 1
-#endif
+#include "vector_code.hpp"
 
 namespace srclist {
 namespace {
@@ -42,7 +35,7 @@ std::uint64_t mark_portable(const char* bytes) {
     return marks;
 }
 
-#if SRCLIST_MARKS_X86
+#if SRCLIST_X86
 // The shuffle's tables of the marked bytes (see mark_avx2), by the low four
 // bits of a byte. For an equal compare: each marked byte at its own place,
 // and elsewhere a byte that no byte with those low bits equals. For a
@@ -104,43 +97,9 @@ template <bool tabs, bool high>
     return marks;
 }
 
-// The marks and, apart, the bytes above 0x7F: the movemask of the bytes
-// themselves, from the same loads.
-template <bool tabs>
-[[gnu::target("avx2")]] MarksAndHigh mark_and_high_avx2(const char* bytes) {
-    static constexpr LowNibbleTable lookup = low_nibble_table(tabs, false);
-    const __m256i table =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
-    MarksAndHigh found{0, 0};
-    for (unsigned i = 0; i < mark_window; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const __m256i hit = _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
-        found.marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
-        found.high |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(v))} << i;
-    }
-    return found;
-}
-
-template <bool tabs>
-MarksAndHigh mark_and_high_sse2(const char* bytes) {
-    MarksAndHigh found{mark_sse2<tabs, false>(bytes), 0};
-    for (unsigned i = 0; i < mark_window; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        found.high |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(v))} << i;
-    }
-    return found;
-}
 #endif
 
-// Elsewhere the two words come from the two sets of marks: those with the
-// bytes above 0x7F, less those without.
-template <MarkWindow ends, MarkWindow all>
-MarksAndHigh mark_and_high(const char* bytes) {
-    const std::uint64_t marks = ends(bytes);
-    return {marks, all(bytes) & ~marks};
-}
-
-#if SRCLIST_MARKS_NEON
+#if SRCLIST_NEON
 template <bool tabs, bool high>
 uint8x16_t hits_neon(const char* bytes) {
     const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
@@ -164,10 +123,10 @@ std::uint64_t mark_neon(const char* bytes) {
 
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
-#if SRCLIST_MARKS_X86
+#if SRCLIST_X86
     if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
     if (simd != Simd::portable) return mark_sse2<tabs, high>;
-#elif SRCLIST_MARKS_NEON
+#elif SRCLIST_NEON
     if (simd != Simd::portable) return mark_neon<tabs, high>;
 #else
     static_cast<void>(simd);  // plain C++ is the one choice here
@@ -175,24 +134,7 @@ MarkWindow choose(Simd simd) {
     return mark_portable<tabs, high>;
 }
 
-template <bool tabs>
-MarkWindowAndHigh choose_with_high(Simd simd) {
-#if SRCLIST_MARKS_X86
-    if (cpu_features(simd).avx2) return mark_and_high_avx2<tabs>;
-    if (simd != Simd::portable) return mark_and_high_sse2<tabs>;
-#elif SRCLIST_MARKS_NEON
-    if (simd != Simd::portable) return mark_and_high<mark_neon<tabs, false>, mark_neon<tabs, true>>;
-#else
-    static_cast<void>(simd);
-#endif
-    return mark_and_high<mark_portable<tabs, false>, mark_portable<tabs, true>>;
-}
-
 }  // namespace
-
-MarkWindowAndHigh mark_window_and_high_code(Simd simd, bool mark_tabs) {
-    return mark_tabs ? choose_with_high<true>(simd) : choose_with_high<false>(simd);
-}
 
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
     if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);

@@ -1,15 +1,13 @@
 // The bytes of the decoded source that the listing must look at: line
-// feed, NUL, when tabs are expanded tab, and in UTF-8 every byte above
-// 0x7F (among the marks, or in a word of their own). Everything between
-// two marks is copied as it is, so this search is the per-byte cost of the
-// listing. The marks of 64 bytes are one word, made when the search first
+// feed, NUL, when tabs are expanded tab, and where asked every byte above
+// 0x7F. Everything between two marks is copied as it is, so this search is
+// the per-byte cost of the listing. The marks of 64 bytes are one word, made when the search first
 // reaches them, so that each byte is looked at once however short the runs
 // between marks are.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "simd.hpp"
 
@@ -27,34 +25,21 @@ constexpr char tab = '\t';        // marked only where tabs are expanded
 constexpr std::size_t mark_window = 64;
 
 // Marks one window of 64 bytes: bit i tells whether byte i is a line feed,
-// a NUL, when tabs are expanded a tab, or when UTF-8 is read a byte above
-// 0x7F (one that may begin a character of more bytes or other columns
-// than one). Called once for every 64 bytes, through a pointer chosen once
-// for the run: the widest vector code this processor has.
+// a NUL, when tabs are expanded a tab, and where asked a byte above 0x7F
+// (for the walk of ASCII in UTF-8, which stops at the first of them).
+// Called once for every 64 bytes, through a pointer chosen once for the
+// run: the widest vector code this processor has.
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
-// The marks of one window without the bytes above 0x7F, and apart from
-// them a word of those bytes: for reading UTF-8 as characters, where only
-// a tab needs to know whether characters of more bytes stand before it.
-struct MarksAndHigh {
-    std::uint64_t marks;
-    std::uint64_t high;
-};
-using MarkWindowAndHigh = MarksAndHigh (*)(const char* bytes);
-MarkWindowAndHigh mark_window_and_high_code(Simd simd, bool mark_tabs);
-
-// The marks of the text, one window at a time; `with_high`, each window's
-// bytes above 0x7F apart from them.
-template <bool with_high = false>
+// The marks of the text, one window at a time.
 class ByteMarks {
 public:
     static constexpr std::size_t window = mark_window;
-    using Kernel = std::conditional_t<with_high, MarkWindowAndHigh, MarkWindow>;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by window - 1 more bytes that may be read.
-    ByteMarks(const char* text, Kernel mark) : text_(text), mark_(mark) { load(0); }
+    ByteMarks(const char* text, MarkWindow mark) : text_(text), mark_(mark) { load(0); }
 
     // The offset of the first marked byte at or after `from`, which is at
     // most the sentinel's. `from` never goes back; it may stay before the
@@ -74,34 +59,16 @@ public:
         return window_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
     }
 
-    // Whether a byte above 0x7F may stand in [from, to), where `to` is the
-    // last answer of next(): told by the marks held where `from` lies among
-    // them, and always yes where it lies before them.
-    [[gnu::always_inline]] bool may_have_high(std::size_t from, std::size_t to) const
-        requires with_high
-    {
-        if (from < window_) return true;
-        const std::uint64_t in_range = ~(~std::uint64_t{0} << (to - from));  // to - from < 64 here
-        return (high_ >> (from - window_) & in_range) != 0;
-    }
-
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         window_ = at;
-        if constexpr (with_high) {
-            const MarksAndHigh found = mark_(text_ + at);
-            marks_ = found.marks;
-            high_ = found.high;
-        } else {
-            marks_ = mark_(text_ + at);
-        }
+        marks_ = mark_(text_ + at);
     }
 
     const char* text_;
-    Kernel mark_;
+    MarkWindow mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked
-    std::uint64_t high_ = 0;   // bit i: the byte at window_ + i is above 0x7F
 };
 
 }  // namespace srclist

@@ -7,20 +7,22 @@
 #include "short_lines.hpp"
 #include "simd.hpp"
 #include "text_stream_decode.hpp"
+#include "utf8_runs.hpp"
 
 namespace srclist {
 
 struct Kernels {
     DecodeCode decode;            // finding and dropping carriage returns, cutting at a Ctrl-Z
-    MarkWindow mark;              // the marks of reads (and in UTF-8 the bytes above 0x7F)
-    MarkWindowAndHigh mark_characters;  // in UTF-8, the marks but for the bytes above 0x7F, and those apart
+    MarkWindow mark;              // the marks of reads
+    MarkWindow mark_and_high;     // in UTF-8, with the bytes above 0x7F, for the walk of ASCII
     ListShortLines short_lines;   // a stretch of short lines
+    CountRun count_run;           // in UTF-8, the columns of a run before a tab by its lead bytes
 };
 
 inline Kernels choose_kernels(Simd simd, const Settings& settings) {
     const bool tabs = settings.tab_width != 0;
-    return {decode_code(simd), mark_window_code(simd, tabs, settings.charset == Charset::utf8),
-            mark_window_and_high_code(simd, tabs), short_lines_code(simd, tabs)};
+    return {decode_code(simd), mark_window_code(simd, tabs), mark_window_code(simd, tabs, true),
+            short_lines_code(simd, tabs), count_run_code(simd)};
 }
 
 }  // namespace srclist

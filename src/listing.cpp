@@ -211,8 +211,9 @@ public:
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
           mark_(kernels.mark),
-          mark_characters_(kernels.mark_characters),
+          mark_and_high_(kernels.mark_and_high),
           utf8_(settings.charset == Charset::utf8),
+          widths_(kernels.count_run),
           short_lines_code_(kernels.short_lines) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -261,19 +262,11 @@ private:
     // byte in place of 3.38).
     enum class Reading { bytes, ascii, characters };
 
-    // Characters are read with the marks of byte mode and a word of the
-    // bytes above 0x7F from the same loads, so that only a tab looks at
-    // them; the other two walks with one word of marks.
+    // The walk of ASCII stops at the first byte above 0x7F, so its marks
+    // hold those bytes too; the other two walks have byte mode's marks.
     template <Reading reading>
-    using MarksFor = ByteMarks<reading == Reading::characters>;
-
-    template <Reading reading>
-    typename MarksFor<reading>::Kernel marks_kernel() const {
-        if constexpr (reading == Reading::characters) {
-            return mark_characters_;
-        } else {
-            return mark_;
-        }
+    MarkWindow marks_kernel() const {
+        return reading == Reading::ascii ? mark_and_high_ : mark_;
     }
 
     template <Reading reading>
@@ -283,7 +276,7 @@ private:
 
     template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        MarksFor<reading> marks(text.data(), marks_kernel<reading>());
+        ByteMarks marks(text.data(), marks_kernel<reading>());
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
@@ -292,7 +285,12 @@ private:
         constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
         const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
         std::size_t at = 0;
-        if constexpr (reading == Reading::characters) at = finish_unfinished_read(text, marks, out, pages);
+        if constexpr (reading == Reading::characters) {
+            const Finished finished = finish_unfinished_read(text, marks);
+            pages.take_back_line();
+            out = end_line(finished.out, pages);
+            at = finished.at;
+        }
         while (at < whole) {
             if (pages.pending()) out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
@@ -310,30 +308,35 @@ private:
     }
 
     // The read that met the region's first byte above 0x7F, from that byte.
-    // The walk of ASCII ended it there as if at a line feed (its line end is
-    // taken back here), so that no other read pays a check for it.
-    std::size_t finish_unfinished_read(std::string_view text, MarksFor<Reading::characters>& marks, char*& out,
-                                       Pages& pages) {
+    // The walk of ASCII ended it there as if at a line feed (the walk of
+    // characters takes its line end back), so that no other read pays a
+    // check for it. It hands back where it ended, and takes no reference to
+    // the walk's cursor or page: taken by a function that is not inlined,
+    // such a reference kept them in memory through the whole walk (the
+    // UTF-8 corpus took 4.70 instructions a byte in place of 4.51).
+    struct Finished {
+        std::size_t at;
+        char* out;
+    };
+    Finished finish_unfinished_read(std::string_view text, ByteMarks& marks) {
         unfinished_.pending = false;
-        out = unfinished_.out;
-        pages.take_back_line();
+        char* out = unfinished_.out;
         ColumnOrigin origin = unfinished_.origin;
         std::size_t at = unfinished_.at;
         std::size_t mark = marks.next(at);
         bool ended = false;
         const std::size_t limit = unfinished_.limit;
-        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit)))
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, limit)))
             mark = marks.next(at);
-        out = end_line(out, pages);
-        return at;
+        return {at, out};
     }
 
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <Reading reading>
-    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, MarksFor<reading>& marks, char*& out,
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out,
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
                                                   ColumnOrigin& origin, std::size_t& at, std::size_t mark,
                                                   std::size_t limit);
     struct Expanded {
@@ -350,8 +353,8 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const MarkWindow mark_;       // in UTF-8 with the bytes above 0x7F
-    const MarkWindowAndHigh mark_characters_;
+    const MarkWindow mark_;
+    const MarkWindow mark_and_high_;  // for the walk of ASCII
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
@@ -386,16 +389,16 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
 template <Listing::Reading reading>
-std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks, char*& out, Pages& pages,
+std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
+    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit)))
+    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     out = end_line(out, pages);
     return at;
@@ -406,7 +409,7 @@ std::size_t Listing::print_read(std::string_view text, MarksFor<reading>& marks,
 // Returns whether the read has ended. Only a piece `near_limit` looks at
 // the 159th byte.
 template <bool near_limit, Listing::Reading reading>
-bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks, char*& out, ColumnOrigin& origin,
+bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
                          std::size_t& at, std::size_t mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
@@ -423,12 +426,9 @@ bool Listing::print_piece(std::string_view text, const MarksFor<reading>& marks,
     switch (text.data()[at]) {  // the sentinel too
     case marked::tab: {
         // Characters of more bytes than columns (or fewer) before a tab
-        // move its column; their widths are counted only where the marks
-        // held show a byte above 0x7F in the run, or might.
-        if constexpr (characters) {
-            if (marks.may_have_high(run_start, at))
-                origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
-        }
+        // move its column.
+        if constexpr (characters)
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;

@@ -11,14 +11,7 @@
 
 #include "byte_marks.hpp"
 #include "swar.hpp"
-
-#if defined(__x86_64__) && !defined(SRCLIST_PORTABLE_ONLY)
-#include <immintrin.h>
-#define SRCLIST_X86 1
-#elif defined(__ARM_NEON) && defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !defined(SRCLIST_PORTABLE_ONLY)
-#include <arm_neon.h>
-#define SRCLIST_NEON 1
-#endif
+#include "vector_code.hpp"
 
 namespace srclist {
 namespace {

@@ -43,7 +43,24 @@ std::uint8_t Utf8Widths::learn_pair(std::uint8_t first, std::uint8_t second) {
     return static_cast<std::uint8_t>(length << 2 | (length - static_cast<unsigned>(width)));
 }
 
-int Utf8Widths::columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
+// Vouched for where all 64 of its pairs hold characters of one kind, of
+// one column fewer than their bytes or of two fewer; a lead of mixed
+// blocks stops at the first block that differs.
+void Utf8Widths::learn_lead(std::uint8_t first) {
+    leads_learned_ |= std::uint64_t{1} << (first - first_paired);
+    const auto learned = [this, first](unsigned second) {
+        std::uint8_t& place = pair(first, static_cast<std::uint8_t>(second));
+        if (place == pair_unknown) place = learn_pair(first, static_cast<std::uint8_t>(second));
+        return place;
+    };
+    const std::uint8_t kind = learned(0x80);
+    for (unsigned second = 0x81; second <= 0xBF; ++second)
+        if (learned(second) != kind) return;
+    const int fewer = kind & 3;
+    if (kind != pair_by_character && (fewer == 1 || fewer == 2)) vouched_.vouch(first, fewer);
+}
+
+int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {
     const auto byte = [text](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
     int beyond = 0;
     for (std::size_t at = from; at < to;) {
@@ -53,8 +70,11 @@ int Utf8Widths::columns_beyond_bytes(const char* text, std::size_t from, std::si
             continue;
         }
         if (first >= first_paired && first <= last_paired) {
-            std::uint8_t& place = pairs_[(first - first_paired) << 8 | byte(at + 1)];
-            if (place == pair_unknown) place = learn_pair(first, byte(at + 1));
+            std::uint8_t& place = pair(first, byte(at + 1));
+            if (place == pair_unknown) {
+                place = learn_pair(first, byte(at + 1));
+                if ((leads_learned_ >> (first - first_paired) & 1) == 0) learn_lead(first);
+            }
             const unsigned length = place >> 2;  // 0 for a pair counted by character
             if (length == 2 || (length == 3 && (byte(at + 2) & 0xC0) == 0x80)) {
                 beyond -= place & 3;

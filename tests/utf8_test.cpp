@@ -1,8 +1,10 @@
 // UTF-8 characters: which bytes make one, and where a read may end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "every_simd.hpp"
 #include "utf8.hpp"
 #include "utf8_locale.hpp"
 
@@ -11,6 +13,9 @@ namespace {
 
 // The bytes, followed by the bytes a decision may look at.
 std::string padded(const std::string& bytes) { return bytes + std::string(utf8_lookahead, '\0'); }
+
+// The bytes that a count of widths may read past a run's end.
+constexpr std::size_t width_read_ahead = 63;
 
 TEST(Utf8Char, TakesWellFormedSequencesAndNothingElse) {
     const struct {
@@ -92,48 +97,57 @@ TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
         EXPECT_EQ(widths.width(0x1F600), 2);
         EXPECT_EQ(widths.width(0x4E2D + 512), 2);  // the same place in the table as U+4E2D
     }
-    const std::string text = "a\xC3\xA9\xE4\xB8\xAD" "e\xCC\x81\xE1\x80" "b" + std::string(7, '\0');
-    EXPECT_EQ(widths.columns_beyond_bytes(text.data(), 0, text.size() - 7), -1 - 1 - 2);
+    const std::string text = "a\xC3\xA9\xE4\xB8\xAD" "e\xCC\x81\xE1\x80" "b" + std::string(width_read_ahead, '\0');
+    EXPECT_EQ(widths.columns_beyond_bytes(text.data(), 0, text.size() - width_read_ahead), -1 - 1 - 2);
 }
 
-// Every character, alone and in runs: the count is wcwidth()'s, also where
-// a block of 64 holds several widths (combining marks, U+200B, the Hangul
-// medial vowels, the C1 controls), and asked twice, so that the second
-// time the answers kept are used.
+// Every character, alone and in runs, with each kind of code for runs:
+// the count is wcwidth()'s, also where a block of 64 holds several widths
+// (combining marks, U+200B, the Hangul medial vowels, the C1 controls),
+// and asked twice, so that the second time the answers kept are used and,
+// with vector code, the lead bytes learned from the first are vouched for.
 TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths;
     const auto expected = [](std::uint32_t code, std::size_t length) {
         return utf8_width(code) - static_cast<int>(length);
     };
-    for (int round = 0; round < 2; ++round) {
-        std::string run;
-        int run_beyond = 0;
-        for (std::uint32_t code = 0x80; code <= 0x10FFFF; ++code) {
-            if (code >= 0xD800 && code <= 0xDFFF) continue;
-            char bytes[4 + 7] = {};
-            const std::size_t length = encode_utf8(code, bytes);
-            const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
-            if (beyond != expected(code, length)) {
-                ADD_FAILURE() << "U+" << std::hex << code;
-                break;
+    for (const Simd simd : test::every_simd) {
+        Utf8Widths widths(count_run_code(simd));
+        for (int round = 0; round < 2; ++round) {
+            std::string run;
+            int run_beyond = 0;
+            for (std::uint32_t code = 0x80; code <= 0x10FFFF; ++code) {
+                if (code >= 0xD800 && code <= 0xDFFF) continue;
+                char bytes[4 + width_read_ahead] = {};
+                const std::size_t length = encode_utf8(code, bytes);
+                const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
+                if (beyond != expected(code, length)) {
+                    ADD_FAILURE() << "U+" << std::hex << code << " with vector code " << static_cast<int>(simd);
+                    break;
+                }
+                if (code < 0x20000) {
+                    run.append(bytes, length).append(code % 5 == 0 ? "a" : "");
+                    run_beyond += beyond;
+                }
             }
-            if (code < 0x20000) {
-                run.append(bytes, length).append(code % 5 == 0 ? "a" : "");
-                run_beyond += beyond;
+            // In runs of up to 159 bytes, as before a tab.
+            int counted = 0;
+            for (std::size_t from = 0; from < run.size();) {
+                std::size_t to = std::min(from + 150, run.size());
+                while (to < run.size() && (run[to] & 0xC0) == 0x80) ++to;
+                const std::string piece = run.substr(from, to - from) + std::string(width_read_ahead, '\0');
+                counted += widths.columns_beyond_bytes(piece.data(), 0, to - from);
+                from = to;
             }
+            EXPECT_EQ(counted, run_beyond) << static_cast<int>(simd);
         }
-        const std::size_t size = run.size();
-        run.append(7, '\0');
-        EXPECT_EQ(widths.columns_beyond_bytes(run.data(), 0, size), run_beyond);
     }
 }
 
 TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths;
     const struct {
         std::string bytes;
         int beyond;
@@ -150,11 +164,14 @@ TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
         {"\xCC\x81\xCC", -2},           // a mark, then a lead byte at the end
         {"\xE4\xB8\xAD\xE4", -1},
     };
-    for (int round = 0; round < 2; ++round) {
-        for (const auto& c : cases) {
-            const std::string bytes = c.bytes + std::string(7, '\0');
-            EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
-                << testing::PrintToString(c.bytes);
+    for (const Simd simd : test::every_simd) {
+        Utf8Widths widths(count_run_code(simd));
+        for (int round = 0; round < 2; ++round) {
+            for (const auto& c : cases) {
+                const std::string bytes = c.bytes + std::string(width_read_ahead, '\0');
+                EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
+                    << testing::PrintToString(c.bytes) << " with vector code " << static_cast<int>(simd);
+            }
         }
     }
 }

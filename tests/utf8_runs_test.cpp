@@ -1,0 +1,71 @@
+// The count of a run by its lead bytes: what it counts, on every kind of
+// code, and what it leaves to the count a character at a time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "every_simd.hpp"
+#include "utf8_runs.hpp"
+
+namespace srclist {
+namespace {
+
+// As Utf8Widths learns them in C.UTF-8: é, Greek and Cyrillic one column
+// fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two.
+VouchedLeads some_leads() {
+    VouchedLeads leads;
+    for (const int lead : {0xC3, 0xCE, 0xD0, 0xE4, 0xE6}) leads.vouch(static_cast<std::uint8_t>(lead), 1);
+    leads.vouch(0xCC, 2);
+    return leads;
+}
+
+TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
+    const std::string a31(31, 'a');
+    const std::string cyrillic = [] {
+        std::string s;
+        for (int i = 0; i < 79; ++i) s += "\xD0\xB8";
+        return s + "a";  // 159 bytes
+    }();
+    const struct {
+        std::string run;
+        int beyond;  // run_not_counted where the count leaves it
+        bool ascii;
+    } cases[] = {
+        {"", 0, true},
+        {"int x = 1;", 0, true},
+        {std::string(100, 'b'), 0, true},
+        {"Gr\xC3\xBC\xC3\x9F" "e", -2, false},
+        {"\xE4\xB8\xAD\xE6\x96\x87", -2, false},
+        {"e\xCC\x81", -2, false},  // a combining mark
+        {a31 + "\xC3\xA9", -1, false},  // across two steps of 32
+        {a31.substr(1) + "\xE4\xB8\xAD", -1, false},
+        {a31 + "\xE4\xB8\xAD", -1, false},
+        {cyrillic, -79, false},
+        {"\xC3" "A", run_not_counted, false},  // cut short
+        {"\xE4\xB8" "A", run_not_counted, false},
+        {"a\xA9", run_not_counted, false},  // a stray continuation byte
+        {"\xC3\xA9\xA9", run_not_counted, false},
+        {"x\xC3", run_not_counted, false},  // cut short by the run's end
+        {a31 + "\xE4\xB8", run_not_counted, false},
+        {"\xE0\xA0\x80", run_not_counted, false},  // leads never vouched for
+        {"\xED\x9F\xBF", run_not_counted, false},
+        {"\xF0\x9F\x98\x80", run_not_counted, false},
+        {"\xC0\x80", run_not_counted, false},
+        {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
+    };
+    const VouchedLeads leads = some_leads();
+    for (const Simd simd : test::every_simd) {
+        const CountRun count = count_run_code(simd);
+        const bool vector_code = count != count_run_code(Simd::portable);
+        for (const auto& c : cases) {
+            // The bytes after the run continue its characters, to be left alone.
+            const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
+            const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
+            EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
+                << testing::PrintToString(c.run) << " with vector code " << static_cast<int>(simd);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace srclist
