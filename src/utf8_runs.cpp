@@ -1,9 +1,9 @@
 // The count of a run's columns by its lead bytes, in AVX2 (32 bytes a step)
-// and NEON (16); elsewhere runs are counted a character at a time. Both
-// find, for each byte of a step, whether it is above 0x7F, whether it is a
-// lead byte or ASCII, whether it leads three bytes, and whether it is a
-// lead byte not vouched for (two table lookups by its high and its low
-// four bits, as in the marks); the rest is the same word arithmetic.
+// and NEON (16); elsewhere only an ASCII run is counted here. Both find,
+// for each byte of a step, whether it is above 0x7F, whether it is a
+// continuation byte, whether it leads three bytes, and what kind of lead
+// it is (two table lookups by its high and its low four bits, as in the
+// marks); the rest is the same word arithmetic.
 #include "utf8_runs.hpp"
 
 #include <bit>
