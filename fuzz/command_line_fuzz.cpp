@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "driver.hpp"
+#include "face/driver.hpp"
 #include "fake_system.hpp"
 #include "fuzz_check.hpp"
-#include "listing.hpp"
-#include "options.hpp"
-#include "title.hpp"
+#include "listing/listing.hpp"
+#include "face/options.hpp"
+#include "face/title.hpp"
 
 namespace srclist {
 namespace {

@@ -21,9 +21,9 @@
 
 #include "capture.hpp"
 #include "fuzz_check.hpp"
-#include "listing.hpp"
+#include "listing/listing.hpp"
 #include "reference_listing.hpp"
-#include "title.hpp"
+#include "face/title.hpp"
 
 namespace srclist {
 namespace {

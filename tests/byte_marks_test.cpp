@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_marks.hpp"
+#include "kernels/byte_marks.hpp"
 #include "every_simd.hpp"
 
 using namespace std::string_literals;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver.hpp"
+#include "face/driver.hpp"
 #include "expected_listing.hpp"
 #include "fake_system.hpp"
 #include "reference_listing.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "options.hpp"
+#include "face/options.hpp"
 
 namespace srclist {
 namespace {

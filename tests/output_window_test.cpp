@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "output_window.hpp"
+#include "listing/output_window.hpp"
 #include "recording_stream.hpp"
-#include "text_output.hpp"
+#include "listing/text_output.hpp"
 
 namespace srclist {
 namespace {

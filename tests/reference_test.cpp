@@ -10,9 +10,9 @@
 #include "capture.hpp"
 #include "every_simd.hpp"
 #include "generated_corpus.hpp"
-#include "listing.hpp"
+#include "listing/listing.hpp"
 #include "reference_listing.hpp"
-#include "title.hpp"
+#include "face/title.hpp"
 #include "utf8_locale.hpp"
 
 namespace srclist {

@@ -9,7 +9,7 @@
 
 #include "corpus.hpp"
 #include "every_simd.hpp"
-#include "short_lines.hpp"
+#include "kernels/short_lines.hpp"
 
 namespace srclist {
 namespace {

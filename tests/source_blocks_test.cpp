@@ -8,7 +8,7 @@
 
 #include "capture.hpp"
 #include "every_simd.hpp"
-#include "source_blocks.hpp"
+#include "listing/source_blocks.hpp"
 
 namespace srclist {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_system.hpp"
-#include "spooler.hpp"
+#include "platform/spooler.hpp"
 
 namespace srclist::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tabs.hpp"
+#include "listing/tabs.hpp"
 
 namespace srclist {
 namespace {

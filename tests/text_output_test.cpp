@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "recording_stream.hpp"
-#include "text_output.hpp"
+#include "listing/text_output.hpp"
 
 namespace srclist {
 namespace {

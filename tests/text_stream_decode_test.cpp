@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text_stream_decode.hpp"
+#include "kernels/text_stream_decode.hpp"
 #include "every_simd.hpp"
 
 using namespace std::string_literals;

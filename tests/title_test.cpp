@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "title.hpp"
+#include "face/title.hpp"
 #include "utf8_locale.hpp"
 
 namespace srclist {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "every_simd.hpp"
-#include "utf8_runs.hpp"
+#include "kernels/utf8_runs.hpp"
 
 namespace srclist {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "every_simd.hpp"
-#include "utf8.hpp"
+#include "listing/utf8.hpp"
 #include "utf8_locale.hpp"
 
 namespace srclist {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "listing.hpp"
-#include "title.hpp"
+#include "listing/listing.hpp"
+#include "face/title.hpp"
 
 namespace srclist::test {
 

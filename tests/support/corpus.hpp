@@ -14,7 +14,7 @@
 #include <span>
 #include <string_view>
 
-#include "utf8.hpp"
+#include "listing/utf8.hpp"
 
 namespace srclist::corpus {
 

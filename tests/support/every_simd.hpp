@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "simd.hpp"
+#include "kernels/simd.hpp"
 
 namespace srclist::test {
 

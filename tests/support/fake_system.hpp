@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform.hpp"
+#include "platform/platform.hpp"
 
 namespace srclist::test {
 

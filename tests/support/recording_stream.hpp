@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_output.hpp"
+#include "listing/text_output.hpp"
 
 namespace srclist::test {
 

@@ -1,0 +1,144 @@
+// Marking the bytes a listing must look at, 64 at a time: SSE2, which
+// every x86-64 has, and AVX2 where the processor has it; NEON, which every
+// little-endian aarch64 has; and plain C++ eight bytes to a word for every
+// other processor, big-endian ones included. Each with tabs among the
+// marked bytes or not, and bytes above 0x7F or not.
+#include "kernels/byte_marks.hpp"
+
+#include <array>
+
+#include "kernels/swar.hpp"
+#include "kernels/vector_code.hpp"
+
+namespace srclist {
+namespace {
+
+using swar::every_byte;
+using swar::gather_top_bits;
+using swar::load_in_memory_order;
+using swar::nonzero_bytes;
+
+// Eight bytes a step: each marked byte's top bit, gathered into 8 bits in
+// memory order.
+template <bool tabs, bool high>
+std::uint64_t mark_portable(const char* bytes) {
+    std::uint64_t marks = 0;
+    for (unsigned i = 0; i < mark_window; i += 8) {
+        const std::uint64_t word = load_in_memory_order(bytes + i);
+        std::uint64_t plain =
+            nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
+        if constexpr (tabs) plain &= nonzero_bytes(word ^ every_byte(marked::tab));
+        std::uint64_t hit = ~plain & every_byte(0x80);
+        if constexpr (high) hit |= word & every_byte(0x80);
+        marks |= gather_top_bits(hit) << i;
+    }
+    return marks;
+}
+
+#if SRCLIST_X86
+// The shuffle's tables of the marked bytes (see mark_avx2), by the low four
+// bits of a byte. For an equal compare: each marked byte at its own place,
+// and elsewhere a byte that no byte with those low bits equals. For a
+// signed greater-than that marks the bytes above 0x7F too: one more than
+// each marked byte at its place, and 0 elsewhere.
+struct LowNibbleTable {
+    std::array<char, 16> bytes;
+};
+
+constexpr LowNibbleTable low_nibble_table(bool tabs, bool high) {
+    LowNibbleTable table{};
+    for (char& b : table.bytes) b = high ? 0 : -1;
+    for (const char c : {marked::line_feed, marked::nul, marked::tab}) {
+        if (c == marked::tab && !tabs) continue;
+        table.bytes[static_cast<std::size_t>(c)] = static_cast<char>(high ? c + 1 : c);
+    }
+    return table;
+}
+static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
+              marked::line_feed != marked::tab);  // each has a place of its own
+
+template <bool tabs, bool high>
+std::uint64_t mark_sse2(const char* bytes) {
+    std::uint64_t marks = 0;
+    for (unsigned i = 0; i < mark_window; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed)),
+                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul)));
+        if constexpr (tabs) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::tab)));
+        if constexpr (high) hit = _mm_or_si128(hit, v);  // the movemask takes each byte's top bit
+        marks |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hit))} << i;
+    }
+    return marks;
+}
+
+// Built for AVX2, and called only where the processor has it. Every marked
+// byte below 0x80 is below 16, so one shuffle by the low four bits of each
+// byte looks it up in a table, and one compare of the lookup with the byte
+// marks it; a byte with its top bit set looks up 0. Without the bytes above
+// 0x7F the table gives back each marked byte at its place, and the compare
+// is for equality. With them, it gives one more than each marked byte and
+// 0 elsewhere, and the compare is a signed greater-than: 0 is greater than
+// every byte above 0x7F (negative when signed) and than no other, and a
+// marked byte's entry is greater than that byte alone (the others with its
+// low four bits are 16 or more above it). Two steps for 32 bytes in both
+// modes, where comparing with each marked byte takes five.
+template <bool tabs, bool high>
+[[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
+    static constexpr LowNibbleTable lookup = low_nibble_table(tabs, high);
+    const __m256i table =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
+    std::uint64_t marks = 0;
+    for (unsigned i = 0; i < mark_window; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
+        const __m256i looked_up = _mm256_shuffle_epi8(table, v);
+        const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);
+        marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+    }
+    return marks;
+}
+
+#endif
+
+#if SRCLIST_NEON
+template <bool tabs, bool high>
+uint8x16_t hits_neon(const char* bytes) {
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
+    uint8x16_t hit = vorrq_u8(vceqq_u8(v, vdupq_n_u8(marked::line_feed)), vceqq_u8(v, vdupq_n_u8(marked::nul)));
+    if constexpr (tabs) hit = vorrq_u8(hit, vceqq_u8(v, vdupq_n_u8(marked::tab)));
+    if constexpr (high) hit = vorrq_u8(hit, vcgeq_u8(v, vdupq_n_u8(0x80)));
+    return hit;
+}
+
+// NEON has no movemask: each hit keeps the bit of its place among 8 bytes,
+// and three rounds of pairwise additions sum each 8 into one byte, in order.
+template <bool tabs, bool high>
+std::uint64_t mark_neon(const char* bytes) {
+    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t quarter[4];
+    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs, high>(bytes + 16 * i), place);
+    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
+}
+#endif
+
+template <bool tabs, bool high>
+MarkWindow choose(Simd simd) {
+#if SRCLIST_X86
+    if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
+    if (simd != Simd::portable) return mark_sse2<tabs, high>;
+#elif SRCLIST_NEON
+    if (simd != Simd::portable) return mark_neon<tabs, high>;
+#else
+    static_cast<void>(simd);  // plain C++ is the one choice here
+#endif
+    return mark_portable<tabs, high>;
+}
+
+}  // namespace
+
+MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
+    if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);
+    return mark_tabs ? choose<true, false>(simd) : choose<false, false>(simd);
+}
+
+}  // namespace srclist

@@ -1,0 +1,525 @@
+// Pages, reads and the pieces of a read.
+#include "listing/listing.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "kernels/byte_marks.hpp"
+#include "listing/kernels.hpp"
+#include "listing/output_window.hpp"
+#include "listing/read_rule.hpp"
+#include "kernels/short_lines.hpp"
+#include "listing/tabs.hpp"
+#include "listing/utf8.hpp"
+
+namespace srclist {
+namespace {
+
+// The page rule. The count of the line being printed starts at 1 on each
+// page and a page is full once that count, before it grows, equals
+// max_lines; in 16 bits that is after ((max_lines - 1) mod 65,536) + 1
+// lines, so -L0 fills a page after 65,536 lines and -L-1 after 65,535. The
+// rule is kept as a countdown of the lines still to go on the page.
+class Pages {
+public:
+    explicit Pages(std::int16_t max_lines) : per_page_(((max_lines - 1) & 0xFFFF) + 1) {}
+
+    // A page is started only when a line is there to print on it.
+    bool pending() const { return left_ == 0; }
+    std::int16_t number() const { return number_; }
+
+    void start() {
+        left_ = per_page_;
+        number_ = wrap16(number_ + 1);
+        ++started_;
+    }
+
+    void count_line() { --left_; }
+    void take_back_line() { ++left_; }
+    void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
+
+    // Lines that may still go on the page before it is full.
+    std::uint32_t left() const { return static_cast<std::uint32_t>(left_); }
+
+    // Every line counted so far.
+    std::uint64_t lines() const { return started_ * static_cast<std::uint64_t>(per_page_) - static_cast<std::uint64_t>(left_); }
+
+private:
+    int per_page_;
+    int left_ = 0;
+    std::int16_t number_ = 1;  // of the next page to start
+    std::uint64_t started_ = 0;
+};
+
+// A run of plain bytes: its first 16 in one store, as most runs are no
+// longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
+// store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
+// 13.78; the long store of 64 in place of 32 takes long lines from 1.18
+// to 1.12.) The bytes read past its end are in the region's tail, and
+// those stored past it inside the window's room.
+constexpr std::size_t run_store = 16;
+constexpr std::size_t long_run_store = 64;
+static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
+
+char* copy_run(char* out, const char* from, std::size_t length) {
+    std::memcpy(out, from, run_store);
+    for (std::size_t i = run_store; i < length; i += long_run_store) std::memcpy(out + i, from + i, long_run_store);
+    return out + length;
+}
+
+constexpr std::size_t tab_store = TabRuns::most_spaces;
+static_assert(tab_store <= OutputWindow::max_store);
+static_assert(min_output_buffer == OutputWindow::most_room);
+constexpr char spaces[tab_store + 1] = "                                                                ";
+
+// Up to 64 spaces, in one store of 64 whatever their count. With a first
+// store of 16 and 48 more only where a run needed more, the branch on the
+// count (the text's, and often mispredicted) cost dense tabs time: 0.29 of
+// expand's CPU with it, 0.27 to 0.28 without, in the same interleaved runs
+// (and 11.95 instructions a byte, not 11.91).
+void put_spaces(char* out) { std::memcpy(out, spaces, tab_store); }
+
+// The most one read keeps in the window: 159 characters that each write at
+// most a tab's step of spaces (more goes through the window's own calls),
+// and the line end.
+constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
+static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
+static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
+
+// Where the walk of ASCII says the next read starts when a read stops at a
+// byte above 0x7F for the walk of characters: past every region, so that
+// the walk of ASCII ends there.
+constexpr std::size_t unfinished_read = SIZE_MAX;
+
+// How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
+// tabs at a time, each a step of the table of runs. One 8-byte load and no
+// branch on each tab, as runs are short and of any length; the load may
+// reach into the region's tail. (The top bit set stops the count at the
+// eighth byte, whatever it holds.)
+std::size_t tabs_in_a_row(const char* bytes) {
+    static_assert(TabRuns::longest == 7);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
+        return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
+    } else {
+        std::size_t count = 0;
+        while (count < 7 && bytes[count] == '\t') ++count;
+        return count;
+    }
+}
+
+// The column of a read's next character, in 16 bits. Unsigned, so that it
+// wraps with no sign to extend, and a column below 0 compares as past any
+// table; the search for far tab stops takes it as the signed column it is.
+using Column = std::uint16_t;
+
+// Within a read every byte stored is a column, so the column is kept as
+// the address where column 0 would have been stored: the column is then
+// the cursor less that origin, and only a tab needs it. (Kept as a count
+// beside the cursor, it cost dense tabs 12.47 instructions a byte, not
+// 11.93.) A number, not a pointer, as the origin may lie outside the
+// buffer once a flush has moved the cursor.
+using ColumnOrigin = std::uintptr_t;
+
+inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
+
+inline Column column_at(const char* cursor, ColumnOrigin origin) {
+    return static_cast<Column>(address(cursor) - origin);
+}
+
+// The end of every printed line: CR LF, and one more line on the page.
+char* end_line(char* out, Pages& pages) {
+    out[0] = '\r';
+    out[1] = '\n';
+    pages.count_line();
+    return out + 2;
+}
+
+// A NUL ends the text of its read: the rest of the read is dropped, up to
+// its line feed or its 159th byte, or in UTF-8 up to a character that would
+// cross that. Returns where the next read starts.
+std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
+    const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
+    if (line_feed != std::string_view::npos) return line_feed + 1;
+    if (limit >= text.size()) return text.size();
+    return utf8 ? read_cut<true>(text.data(), limit) : read_cut<false>(text.data(), limit);
+}
+
+// The head of every page up to its number: the title, as text (a newline
+// in it goes out as CR LF), then 33 spaces and "Page ". Made once.
+struct PageHead {
+    std::array<char, 2 * ListingTitle::capacity + 38> bytes{};
+    std::size_t size = 0;
+};
+
+// What the head of a page may store: the form feed, the head's fixed-size
+// copy, the number's store and the line ends'.
+constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
+static_assert(page_head_room + OutputWindow::max_store <= OutputWindow::most_room);
+
+PageHead make_page_head(const ListingTitle& title) {
+    PageHead head;
+    std::array<char, 16> buffer;
+    TextOutput out(buffer, [&head](std::string_view bytes) {
+        bytes.copy(head.bytes.data() + head.size, bytes.size());
+        head.size += bytes.size();
+        return true;
+    });
+    out.text(title.text());
+    out.raw("                                 Page ");
+    out.flush();
+    return head;
+}
+
+// A signed decimal number, with a minus sign when negative: one fixed
+// store of 8 bytes, of which the first 1 to 6 count.
+char* put_number(char* out, std::int16_t value) {
+    std::array<char, 16> digits{};
+    std::size_t first = 8;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[--first] = '-';
+    std::memcpy(out, digits.data() + first, 8);
+    return out + (8 - first);
+}
+
+// The state of the listing between regions lives in members; while a
+// region is listed it lives in locals (the text, the marks, the window's
+// cursor, the page countdown, the position), so that the stores into the
+// buffer do not make the compiler reload it. Gathered into one value, a
+// walk passed by reference to the steps below (all inlined), they cost 4%
+// more here (C-like source 3.51 instructions a byte in place of 3.37,
+// dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
+// where a prototype of it had cost 1%: the compiler kept fewer of them in
+// registers. So they stay apart.
+class Listing {
+public:
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
+        : page_head_(make_page_head(title)),
+          window_(printer),
+          out_(window_.start()),
+          stops_(build_tab_stops(settings.tab_width)),
+          runs_(build_tab_runs(stops_)),
+          pages_(settings.max_lines),
+          mark_(kernels.mark),
+          mark_and_high_(kernels.mark_and_high),
+          utf8_(settings.charset == Charset::utf8),
+          widths_(kernels.count_run),
+          short_lines_code_(kernels.short_lines) {}
+
+    // Lists the whole reads of a region; at the end of the data the last
+    // read too, which the sentinel ends. Returns where the rest begins. Where
+    // the region before had short lines, plain lines go in stretches of 64
+    // bytes; elsewhere the stretches would cost more than they save. In
+    // UTF-8 a region is walked as ASCII until a read meets a byte above
+    // 0x7F, and from that byte on as characters: ASCII lists the same
+    // either way, and the walk of ASCII is byte mode's, with no check for
+    // characters on its way. (Over a first pass that ORed every byte of the
+    // region to choose, long lines in UTF-8 mode took 1.085 instructions a
+    // byte in place of 1.130.)
+    [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
+        const std::uint64_t lines_before = pages_.lines();
+        std::size_t listed = 0;
+        if (utf8_) {
+            listed = choose_walk<Reading::ascii>(text, last);
+            if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
+        } else {
+            listed = choose_walk<Reading::bytes>(text, last);
+        }
+        short_lines_ = (pages_.lines() - lines_before) * short_line > listed;
+        return listed;
+    }
+
+    // The closing form feed, and every byte to the stream.
+    void finish() {
+        char* out = window_.reserve(out_, 1);
+        *out++ = '\f';
+        window_.commit(out);
+    }
+
+private:
+    // Lines shorter than this on average are short, and listed in stretches.
+    // On 8 MiB of lines of 0 to 20 letters (10 on average), stretches take
+    // 3.78 instructions a byte and reads 5.51; of 0 to 40 (20 on average),
+    // stretches 3.88 and reads 3.42. Dense tabs (30 a line) with stretches
+    // take 14.12, not 11.93.
+    static constexpr std::size_t short_line = 16;
+
+    // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+    // (byte mode's code, with the bytes above 0x7F marked too) up to the
+    // first such byte, then as characters. Each is a walk of its own in the
+    // listing's loop: the walk of ASCII and that of bytes share no code, as
+    // one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+    // byte in place of 3.38).
+    enum class Reading { bytes, ascii, characters };
+
+    // The walk of ASCII stops at the first byte above 0x7F, so its marks
+    // hold those bytes too; the other two walks have byte mode's marks.
+    template <Reading reading>
+    MarkWindow marks_kernel() const {
+        return reading == Reading::ascii ? mark_and_high_ : mark_;
+    }
+
+    template <Reading reading>
+    [[gnu::always_inline]] inline std::size_t choose_walk(std::string_view text, bool last) {
+        return short_lines_ ? walk_region<true, reading>(text, last) : walk_region<false, reading>(text, last);
+    }
+
+    template <bool stretches, Reading reading>
+    [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
+        ByteMarks marks(text.data(), marks_kernel<reading>());
+        char* out = out_;
+        Pages pages = pages_;
+        // A read that starts at least 159 bytes before the end (and in UTF-8
+        // the 3 that decide a character at its end) lies wholly in the
+        // region; one nearer the end only if it has a line feed.
+        constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
+        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
+        std::size_t at = 0;
+        if constexpr (reading == Reading::characters) {
+            const Finished finished = finish_unfinished_read(text, marks);
+            pages.take_back_line();
+            out = end_line(finished.out, pages);
+            at = finished.at;
+        }
+        while (at < whole) {
+            if (pages.pending()) out = start_page(out, pages);
+            // A stretch from `at` lies in the region, as at < whole.
+            if (stretches && print_stretch(text.data(), at, out, pages)) continue;
+            at = print_read<reading>(text, marks, out, pages, at);
+        }
+        while (at < text.size()) {
+            if (!last && text.find('\n', at) == std::string_view::npos) break;
+            if (pages.pending()) out = start_page(out, pages);
+            at = print_read<reading>(text, marks, out, pages, at);
+        }
+        out_ = out;
+        pages_ = pages;
+        return std::min(at, text.size());
+    }
+
+    // The read that met the region's first byte above 0x7F, from that byte.
+    // The walk of ASCII ended it there as if at a line feed (the walk of
+    // characters takes its line end back), so that no other read pays a
+    // check for it. It hands back where it ended, and takes no reference to
+    // the walk's cursor or page: taken by a function that is not inlined,
+    // such a reference kept them in memory through the whole walk (the
+    // UTF-8 corpus took 4.70 instructions a byte in place of 4.51).
+    struct Finished {
+        std::size_t at;
+        char* out;
+    };
+    Finished finish_unfinished_read(std::string_view text, ByteMarks& marks) {
+        unfinished_.pending = false;
+        char* out = unfinished_.out;
+        ColumnOrigin origin = unfinished_.origin;
+        std::size_t at = unfinished_.at;
+        std::size_t mark = marks.next(at);
+        bool ended = false;
+        const std::size_t limit = unfinished_.limit;
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, limit)))
+            mark = marks.next(at);
+        return {at, out};
+    }
+
+    [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
+    template <Reading reading>
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+                                                        Pages& pages, std::size_t at);
+    template <bool near_limit, Reading reading>
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
+                                                  std::size_t limit);
+    struct Expanded {
+        char* out;
+        std::int16_t column;
+    };
+    [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
+    [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
+    [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
+
+    const PageHead page_head_;
+    OutputWindow window_;  // the listing's one way to the printer
+    char* out_;            // its cursor between regions
+    const TabStops stops_;
+    const TabRuns runs_;
+    Pages pages_;
+    const MarkWindow mark_;
+    const MarkWindow mark_and_high_;  // for the walk of ASCII
+    const bool utf8_;
+    Utf8Widths widths_;
+    const ListShortLines short_lines_code_;
+    bool short_lines_ = false;  // the region before had short lines
+    // The read of a region whose walk of bytes met a byte above 0x7F: its
+    // state at that byte, for the walk of characters to go on with.
+    struct Unfinished {
+        bool pending = false;
+        char* out = nullptr;
+        ColumnOrigin origin = 0;
+        std::size_t limit = 0;
+        std::size_t at = 0;
+    };
+    Unfinished unfinished_;
+};
+
+// The whole lines of the stretch at `at` that come before its first tab or
+// NUL and within the page, if there are any. Returns whether it took them.
+bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
+    static_assert(short_lines_overshoot <= OutputWindow::max_store);
+    out = window_.reserve(out, 2 * short_lines_stretch);
+    const ShortLines taken = short_lines_code_(text + at, out, pages.left());
+    at += taken.read;
+    out += taken.read + taken.lines;
+    pages.count_lines(taken.lines);
+    return taken.read > 0;
+}
+
+// One read from `at`: pieces of plain bytes up to each marked byte, until
+// its line feed or its 159th byte. Returns where the next read starts.
+// A run of tabs is taken at most 7 at a time, so a piece whose marked byte
+// lies 7 or more bytes before the read's end cannot pass it, and skips the
+// checks for it.
+template <Listing::Reading reading>
+std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+                               std::size_t at) {
+    out = window_.reserve(out, most_a_read_writes);
+    ColumnOrigin origin = address(out) - 1;
+    const std::size_t limit = read_limit(at);
+    std::size_t mark = marks.next(at);
+    bool ended = false;
+    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+        mark = marks.next(at);
+    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
+        mark = marks.next(at);
+    out = end_line(out, pages);
+    return at;
+}
+
+// The plain bytes from `at` up to `mark`, then the marked byte: a run of
+// tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
+// Returns whether the read has ended. Only a piece `near_limit` looks at
+// the 159th byte.
+template <bool near_limit, Listing::Reading reading>
+bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+                         std::size_t& at, std::size_t mark, std::size_t limit) {
+    constexpr bool characters = reading == Reading::characters;
+    // The read's limit comes first. The bytes before it are plain, so the
+    // read ends at it, or in UTF-8 before a character that would cross it.
+    if (near_limit && mark >= limit) {
+        const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
+        out = copy_run(out, text.data() + at, end - at);
+        at = end;
+        return true;
+    }
+    const std::size_t run_start = at;
+    out = copy_run(out, text.data() + at, mark - at);
+    at = mark;
+    switch (text.data()[at]) {  // the sentinel too
+    case marked::tab: {
+        // Characters of more bytes than columns (or fewer) before a tab
+        // move its column.
+        if constexpr (characters)
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
+        std::size_t run = tabs_in_a_row(text.data() + at);
+        const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
+        if (ends) run = limit - at;
+        out = expand_tabs(out, origin, run);
+        at += run;
+        return ends;
+    }
+    case marked::line_feed:
+        at += 1;
+        return true;
+    default:
+        // In UTF-8 a region is walked as ASCII up to its first byte above
+        // 0x7F; the walk of characters goes on from there, and no read
+        // after it in this walk.
+        if (reading == Reading::ascii && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+            unfinished_ = {true, out, origin, limit, at};
+            at = unfinished_read;
+            return true;
+        }
+        at = end_of_dropped_text(text, at, limit, reading != Reading::bytes);  // a NUL
+        return true;
+    }
+}
+
+// A run of at most 7 tabs. Most are one lookup in the table of runs,
+// stored with one fixed-size store; the rest go a tab at a time.
+char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+    const Column column = column_at(out, origin);
+    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+        const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
+        if (count != TabRuns::too_many) {
+            put_spaces(out);
+            return out + count;
+        }
+    }
+    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
+    origin = address(expanded.out) - static_cast<Column>(expanded.column);
+    return expanded.out;
+}
+
+// A run of tabs a tab at a time, each by the search: at a column past the
+// table, or where the run writes more than one store holds.
+Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
+    for (; run > 0; --run) {
+        const int count = std::max<int>(search_tab_stops(stops_, column), 0);
+        if (count <= TabRuns::most_spaces) {
+            put_spaces(out);
+            out += count;
+        } else {
+            out = window_.spaces(out, static_cast<std::size_t>(count));
+        }
+        column = wrap16(column + count);
+    }
+    return {out, column};
+}
+
+// The head of a page, through the window: a form feed on every page but
+// the first, the title and "Page", the number, and three line ends. Each
+// part is one fixed-size store, the head's whole array at once, which its
+// reservation covers.
+char* Listing::start_page(char* out, Pages& pages) {
+    out = window_.reserve(out, page_head_room);
+    const std::int16_t number = pages.number();
+    out[0] = '\f';
+    out += number != 1;
+    std::memcpy(out, page_head_.bytes.data(), page_head_.bytes.size());
+    out = put_number(out + page_head_.size, number);
+    constexpr char line_ends[8] = {'\r', '\n', '\r', '\n', '\r', '\n'};
+    std::memcpy(out, line_ends, sizeof line_ends);
+    pages.start();
+    return out + 6;
+}
+
+}  // namespace
+
+ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                       const Settings& settings, TextOutput& printer, Simd simd) {
+    const Kernels kernels = choose_kernels(simd, settings);
+    Listing listing(title, settings, printer, kernels);
+    SourceBlocks blocks(read, input_buffer, kernels.decode);
+    for (;;) {
+        const SourceBlocks::Region region = blocks.next();
+        const std::size_t listed = listing.take_region(region.text, region.last);
+        if (printer.failed()) return ListResult::write_failed;
+        if (region.last) {
+            listing.finish();
+            if (!printer.flush()) return ListResult::write_failed;
+            return region.read_failed ? ListResult::read_failed : ListResult::listed;
+        }
+        blocks.carry(region.text.substr(listed));
+    }
+}
+
+}  // namespace srclist

@@ -1,0 +1,50 @@
+// The listing loop: takes the source a block at a time and writes the
+// paginated listing, with a header at the top of every page and a form feed
+// between pages and at the end.
+//
+// The words of the listing's code, each with one meaning:
+//   block    what one call of the reader gives, decoded as a text stream
+//            (cut at a Ctrl-Z, its carriage returns dropped)
+//   region   the unfinished read carried from the block before, then the
+//            next block: whole reads only, followed by a sentinel line feed
+//   read     up to 159 characters of the source, ending early after a line
+//            feed: the text of one printed line
+//   line     one printed line: a read's text up to any NUL, then CR LF; a
+//            page holds -L of them after its head
+//   mark     a byte that a read must look at: line feed, NUL, and tab where
+//            tabs are expanded; in UTF-8, until a region's first byte above
+//            0x7F, that byte too
+//   run      bytes between two marks, copied as they are; a run of tabs is
+//            tabs in a row, whose spaces come from one lookup
+//   piece    a run and the mark that ends it
+//   stretch  64 bytes of short lines with no mark but line feeds, listed in
+//            one step
+//   window   the room in the printer's buffer that the listing stores into,
+//            its one way to the printer
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "listing/settings.hpp"
+#include "kernels/simd.hpp"
+#include "listing/source_blocks.hpp"
+#include "listing/text_output.hpp"
+
+namespace srclist {
+
+enum class ListResult { listed, read_failed, write_failed };
+
+// The input buffer holds at least this many bytes, and the printer's
+// buffer at least the other: the room of the window the listing stores
+// through.
+constexpr std::size_t min_input_buffer = SourceBlocks::min_buffer;
+constexpr std::size_t min_output_buffer = 16 * 1024;
+
+// Lists the whole source on the printer through one input buffer. A read
+// that fails ends the listing as the end of the file does, and then the
+// result tells of it; after a failed write nothing more is listed.
+ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                       const Settings& settings, TextOutput& printer, Simd simd = Simd::detected);
+
+}  // namespace srclist

@@ -1,0 +1,147 @@
+// UTF-8 characters as the listing reads them in a UTF-8 locale: which bytes
+// make one well-formed character, how many columns it takes, and where a
+// read that would end inside one ends instead. A byte that is not part of a
+// well-formed sequence is a character of its own, one column wide.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "kernels/utf8_runs.hpp"
+
+namespace srclist {
+
+// A well-formed sequence is at most this long, so a decision about the
+// character at some byte looks at most this many bytes past it.
+constexpr std::size_t utf8_lookahead = 3;
+
+// For each byte that begins a well-formed sequence of two to four bytes:
+// its length and the range its second byte must lie in (the narrower ranges
+// after E0, ED, F0 and F4 keep out overlong forms, surrogates and values
+// above U+10FFFF). Every other byte is a character by itself: length 1.
+struct Utf8Lead {
+    std::uint8_t length = 1;
+    std::uint8_t second_low = 0x80;
+    std::uint8_t second_high = 0xBF;
+};
+
+constexpr std::array<Utf8Lead, 256> make_utf8_leads() {
+    std::array<Utf8Lead, 256> leads{};
+    for (unsigned b = 0xC2; b <= 0xDF; ++b) leads[b].length = 2;
+    for (unsigned b = 0xE0; b <= 0xEF; ++b) leads[b].length = 3;
+    for (unsigned b = 0xF0; b <= 0xF4; ++b) leads[b].length = 4;
+    leads[0xE0].second_low = 0xA0;
+    leads[0xED].second_high = 0x9F;
+    leads[0xF0].second_low = 0x90;
+    leads[0xF4].second_high = 0x8F;
+    return leads;
+}
+inline constexpr std::array<Utf8Lead, 256> utf8_leads = make_utf8_leads();
+
+// One character: its length in bytes and, for a well-formed sequence of two
+// or more, its code point (0 for a single byte).
+struct Utf8Char {
+    std::size_t length;
+    std::uint32_t code;
+};
+
+// The character that begins at `p`, which is followed by at least
+// utf8_lookahead readable bytes (they decide only whether a sequence is
+// whole). A sequence cut short is its first byte alone.
+inline Utf8Char utf8_char_at(const char* p) {
+    const auto byte = [p](std::size_t i) { return static_cast<std::uint8_t>(p[i]); };
+    const Utf8Lead lead = utf8_leads[byte(0)];
+    if (lead.length == 1) return {1, 0};
+    if (byte(1) < lead.second_low || byte(1) > lead.second_high) return {1, 0};
+    std::uint32_t code = (byte(0) & (0x7Fu >> lead.length)) << 6 | (byte(1) & 0x3Fu);
+    for (std::size_t i = 2; i < lead.length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return {1, 0};
+        code = code << 6 | (byte(i) & 0x3Fu);
+    }
+    return {lead.length, code};
+}
+
+// The read that would end at `limit` ends there unless a well-formed
+// character begins before it and ends after it; then it ends where that
+// character begins, and the character starts the next read. The bytes up
+// to limit + utf8_lookahead are readable.
+inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
+    // Only a byte that is not a continuation begins a character, and a
+    // character that crosses the limit begins at most 3 bytes before it.
+    if (static_cast<std::uint8_t>(text[limit - 1]) < 0x80) return limit;
+    for (std::size_t back = 1; back <= utf8_lookahead; ++back) {
+        if ((static_cast<std::uint8_t>(text[limit - back]) & 0xC0) != 0x80)
+            return utf8_char_at(text + limit - back).length > back ? limit - back : limit;
+    }
+    return limit;
+}
+
+// The columns a well-formed character of two or more bytes takes: what
+// wcwidth() says in the locale, and 1 where it calls it unprintable.
+int utf8_width(std::uint32_t code);
+
+// utf8_width() with the answers kept: text uses few characters beyond
+// ASCII, many times over, and the table lookup of the C library costs some
+// tens of instructions a call. A run is counted first by its lead bytes
+// (utf8_runs.hpp), where the processor has the vector code for it and the
+// run's characters allow; else a character at a time, by the characters'
+// first two bytes: they name one character of two bytes, or a block of 64
+// of three bytes, and where all 64 have one width (most CJK and symbol
+// blocks) that width is kept for the pair, so that most characters cost
+// one lookup. A lead byte is learned the first time one of its pairs is:
+// it is vouched for where all its pairs take one column fewer than their
+// bytes, or all two fewer.
+class Utf8Widths {
+public:
+    explicit Utf8Widths(CountRun count_run = count_run_code(Simd::portable)) : count_run_(count_run) {}
+
+    // The width of a character of two bytes or more; the characters that
+    // the pairs do not hold (four bytes, blocks of mixed widths) share
+    // places here.
+    int width(std::uint32_t code) {
+        Entry& entry = entries_[code % entries_.size()];
+        if (entry.code != code) entry = {code, static_cast<std::int8_t>(utf8_width(code))};
+        return entry.width;
+    }
+
+    // The columns that the characters of [from, to) take beyond one a byte
+    // (negative where they take fewer). No character crosses `to`, and the
+    // 63 bytes after it are readable.
+    int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
+        if (from == to) return 0;  // most are: the tabs that indent a line
+        const int counted = count_run_(text + from, to - from, vouched_);
+        return counted != run_not_counted ? counted : columns_one_by_one(text, from, to);
+    }
+
+private:
+    int columns_one_by_one(const char* text, std::size_t from, std::size_t to);
+
+    // A pair's place holds its length L and L minus its width in 4 bits
+    // (L << 2 | L - width, so at least 8), or one of these two.
+    static constexpr std::uint8_t pair_unknown = 0;
+    static constexpr std::uint8_t pair_by_character = 1;  // ill-formed, four bytes, or a block of mixed widths
+    static constexpr unsigned first_paired = 0xC0, last_paired = 0xEF;
+    static std::uint8_t learn_pair(std::uint8_t first, std::uint8_t second);
+    std::uint8_t& pair(std::uint8_t first, std::uint8_t second) {
+        return pairs_[static_cast<std::size_t>(first - first_paired) << 8 | second];
+    }
+    void learn_lead(std::uint8_t first);
+
+    struct Entry {
+        std::uint32_t code = 0;  // never a character of two bytes or more
+        std::int8_t width = 1;
+    };
+    std::array<Entry, 512> entries_{};
+    std::array<std::uint8_t, (last_paired - first_paired + 1) << 8> pairs_{};  // by (first byte, second byte)
+    std::uint64_t leads_learned_ = 0;  // bit i: first_paired + i
+    VouchedLeads vouched_;
+    CountRun count_run_;
+};
+
+// The UTF-8 encoding of a code point (a scalar value) into 4 bytes at
+// `out`; its length.
+std::size_t encode_utf8(std::uint32_t code, char* out);
+
+}  // namespace srclist
