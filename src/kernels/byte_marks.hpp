@@ -32,14 +32,16 @@ constexpr std::size_t mark_window = 64;
 using MarkWindow = std::uint64_t (*)(const char* bytes);
 MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high = false);
 
-// The marks of the text, one window at a time.
+// The marks of the text, one window at a time, each made by `Mark`: a
+// MarkWindow, or a kernel that the listing's walk takes in (walk_code.hpp).
+template <typename Mark = MarkWindow>
 class ByteMarks {
 public:
     static constexpr std::size_t window = mark_window;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by window - 1 more bytes that may be read.
-    ByteMarks(const char* text, MarkWindow mark) : text_(text), mark_(mark) { load(0); }
+    ByteMarks(const char* text, Mark mark) : text_(text), mark_(mark) { load(0); }
 
     // The offset of the first marked byte at or after `from`, which is at
     // most the sentinel's. `from` never goes back; it may stay before the
@@ -66,7 +68,7 @@ private:
     }
 
     const char* text_;
-    MarkWindow mark_;
+    Mark mark_;
     std::size_t window_ = 0;   // the offset of the marks held
     std::uint64_t marks_ = 0;  // bit i: the byte at window_ + i is marked
 };

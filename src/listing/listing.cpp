@@ -15,6 +15,7 @@
 #include "kernels/short_lines.hpp"
 #include "listing/tabs.hpp"
 #include "listing/utf8.hpp"
+#include "kernels/walk_code.hpp"
 
 namespace srclist {
 namespace {
@@ -65,9 +66,10 @@ constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
-char* copy_run(char* out, const char* from, std::size_t length) {
+template <typename Walk>
+[[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
     std::memcpy(out, from, run_store);
-    for (std::size_t i = run_store; i < length; i += long_run_store) std::memcpy(out + i, from + i, long_run_store);
+    for (std::size_t i = run_store; i < length; i += long_run_store) Walk::copy64(out + i, from + i);
     return out + length;
 }
 
@@ -81,7 +83,11 @@ constexpr char spaces[tab_store + 1] = "                                        
 // count (the text's, and often mispredicted) cost dense tabs time: 0.29 of
 // expand's CPU with it, 0.27 to 0.28 without, in the same interleaved runs
 // (and 11.95 instructions a byte, not 11.91).
-void put_spaces(char* out) { std::memcpy(out, spaces, tab_store); }
+template <typename Walk>
+[[gnu::always_inline]] inline void put_spaces(char* out) {
+    static_assert(tab_store == 64);
+    Walk::copy64(out, spaces);
+}
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
@@ -201,6 +207,29 @@ char* put_number(char* out, std::int16_t value) {
 // dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
 // where a prototype of it had cost 1%: the compiler kept fewer of them in
 // registers. So they stay apart.
+// How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+// (byte mode's code, with the bytes above 0x7F marked too) up to the
+// first such byte, then as characters. Each is a walk of its own in the
+// listing's loop: the walk of ASCII and that of bytes share no code, as
+// one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+// byte in place of 3.38).
+enum class Reading { bytes, ascii, characters };
+
+// The read that met the region's first byte above 0x7F ends where it hands
+// back (see Listing::finish_unfinished_read).
+struct Finished {
+    std::size_t at;
+    char* out;
+};
+
+struct Expanded {
+    char* out;
+    std::int16_t column;
+};
+
+// The walk is built once for each kind of vector code inside it (Walk,
+// from walk_code.hpp).
+template <typename Walk>
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
@@ -212,6 +241,7 @@ public:
           pages_(settings.max_lines),
           mark_(kernels.mark),
           mark_and_high_(kernels.mark_and_high),
+          tabs_(settings.tab_width != 0),
           utf8_(settings.charset == Charset::utf8),
           widths_(kernels.count_run),
           short_lines_code_(kernels.short_lines) {}
@@ -254,19 +284,14 @@ private:
     // take 14.12, not 11.93.
     static constexpr std::size_t short_line = 16;
 
-    // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
-    // (byte mode's code, with the bytes above 0x7F marked too) up to the
-    // first such byte, then as characters. Each is a walk of its own in the
-    // listing's loop: the walk of ASCII and that of bytes share no code, as
-    // one walk for both cost byte mode 1% (C-like source 3.43 instructions a
-    // byte in place of 3.38).
-    enum class Reading { bytes, ascii, characters };
-
     // The walk of ASCII stops at the first byte above 0x7F, so its marks
     // hold those bytes too; the other two walks have byte mode's marks.
     template <Reading reading>
-    MarkWindow marks_kernel() const {
-        return reading == Reading::ascii ? mark_and_high_ : mark_;
+    using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
+
+    template <Reading reading>
+    Marks<reading> marks_of(const char* text) const {
+        return {text, {reading == Reading::ascii ? mark_and_high_ : mark_, tabs_}};
     }
 
     template <Reading reading>
@@ -276,7 +301,7 @@ private:
 
     template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), marks_kernel<reading>());
+        Marks<reading> marks = marks_of<reading>(text.data());
         char* out = out_;
         Pages pages = pages_;
         // A read that starts at least 159 bytes before the end (and in UTF-8
@@ -314,11 +339,7 @@ private:
     // the walk's cursor or page: taken by a function that is not inlined,
     // such a reference kept them in memory through the whole walk (the
     // UTF-8 corpus took 4.70 instructions a byte in place of 4.51).
-    struct Finished {
-        std::size_t at;
-        char* out;
-    };
-    Finished finish_unfinished_read(std::string_view text, ByteMarks& marks) {
+    Finished finish_unfinished_read(std::string_view text, Marks<Reading::characters>& marks) {
         unfinished_.pending = false;
         char* out = unfinished_.out;
         ColumnOrigin origin = unfinished_.origin;
@@ -333,16 +354,12 @@ private:
 
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <Reading reading>
-    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, Marks<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
     [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
                                                   ColumnOrigin& origin, std::size_t& at, std::size_t mark,
                                                   std::size_t limit);
-    struct Expanded {
-        char* out;
-        std::int16_t column;
-    };
     [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
     [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
     [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
@@ -355,6 +372,7 @@ private:
     Pages pages_;
     const MarkWindow mark_;
     const MarkWindow mark_and_high_;  // for the walk of ASCII
+    const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
@@ -373,7 +391,8 @@ private:
 
 // The whole lines of the stretch at `at` that come before its first tab or
 // NUL and within the page, if there are any. Returns whether it took them.
-bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
+template <typename Walk>
+bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
     static_assert(short_lines_overshoot <= OutputWindow::max_store);
     out = window_.reserve(out, 2 * short_lines_stretch);
     const ShortLines taken = short_lines_code_(text + at, out, pages.left());
@@ -388,8 +407,9 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // A run of tabs is taken at most 7 at a time, so a piece whose marked byte
 // lies 7 or more bytes before the read's end cannot pass it, and skips the
 // checks for it.
-template <Listing::Reading reading>
-std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+template <typename Walk>
+template <Reading reading>
+std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
@@ -408,20 +428,21 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
 // tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
 // Returns whether the read has ended. Only a piece `near_limit` looks at
 // the 159th byte.
-template <bool near_limit, Listing::Reading reading>
-bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+template <typename Walk>
+template <bool near_limit, Reading reading>
+bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
                          std::size_t& at, std::size_t mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
     // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
         const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
-        out = copy_run(out, text.data() + at, end - at);
+        out = copy_run<Walk>(out, text.data() + at, end - at);
         at = end;
         return true;
     }
     const std::size_t run_start = at;
-    out = copy_run(out, text.data() + at, mark - at);
+    out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
     switch (text.data()[at]) {  // the sentinel too
     case marked::tab: {
@@ -455,12 +476,13 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,
 // stored with one fixed-size store; the rest go a tab at a time.
-char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+template <typename Walk>
+char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
     const Column column = column_at(out, origin);
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
-            put_spaces(out);
+            put_spaces<Walk>(out);
             return out + count;
         }
     }
@@ -471,11 +493,12 @@ char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
 
 // A run of tabs a tab at a time, each by the search: at a column past the
 // table, or where the run writes more than one store holds.
-Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
+template <typename Walk>
+Expanded Listing<Walk>::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
-            put_spaces(out);
+            put_spaces<Walk>(out);
             out += count;
         } else {
             out = window_.spaces(out, static_cast<std::size_t>(count));
@@ -489,7 +512,8 @@ Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column
 // the first, the title and "Page", the number, and three line ends. Each
 // part is one fixed-size store, the head's whole array at once, which its
 // reservation covers.
-char* Listing::start_page(char* out, Pages& pages) {
+template <typename Walk>
+char* Listing<Walk>::start_page(char* out, Pages& pages) {
     out = window_.reserve(out, page_head_room);
     const std::int16_t number = pages.number();
     out[0] = '\f';
@@ -502,12 +526,12 @@ char* Listing::start_page(char* out, Pages& pages) {
     return out + 6;
 }
 
-}  // namespace
-
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd) {
-    const Kernels kernels = choose_kernels(simd, settings);
-    Listing listing(title, settings, printer, kernels);
+// The whole listing, built once for each kind of walk.
+template <typename Walk>
+[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
+                                                   const ListingTitle& title, const Settings& settings,
+                                                   TextOutput& printer, const Kernels& kernels) {
+    Listing<Walk> listing(title, settings, printer, kernels);
     SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
@@ -520,6 +544,33 @@ ListResult list_source(const SourceReader& read, std::span<char> input_buffer, c
         }
         blocks.carry(region.text.substr(listed));
     }
+}
+
+ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                      const Settings& settings, TextOutput& printer, const Kernels& kernels) {
+    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
+}
+
+#if SRCLIST_X86
+[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt")]] ListResult list_avx2(const SourceReader& read,
+                                                                  std::span<char> input_buffer,
+                                                                  const ListingTitle& title,
+                                                                  const Settings& settings, TextOutput& printer,
+                                                                  const Kernels& kernels) {
+    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
+}
+#endif
+
+}  // namespace
+
+ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                       const Settings& settings, TextOutput& printer, Simd simd) {
+    const Kernels kernels = choose_kernels(simd, settings);
+#if SRCLIST_X86
+    const CpuFeatures has = cpu_features(simd);
+    if (has.avx2 && has.bmi2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
+#endif
+    return list_plain(read, input_buffer, title, settings, printer, kernels);
 }
 
 }  // namespace srclist
