@@ -69,7 +69,11 @@ static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= Sou
 template <typename Walk>
 [[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
     std::memcpy(out, from, run_store);
-    for (std::size_t i = run_store; i < length; i += long_run_store) Walk::copy64(out + i, from + i);
+    if (length > run_store) {
+        std::size_t i = run_store;
+        do Walk::copy64(out + i, from + i);
+        while ((i += long_run_store) < length);
+    }
     return out + length;
 }
 
