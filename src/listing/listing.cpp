@@ -13,6 +13,7 @@
 #include "listing/output_window.hpp"
 #include "listing/read_rule.hpp"
 #include "kernels/short_lines.hpp"
+#include "kernels/swar.hpp"
 #include "listing/tabs.hpp"
 #include "listing/utf8.hpp"
 #include "kernels/walk_code.hpp"
@@ -113,23 +114,15 @@ static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow:
 // the walk of ASCII ends there.
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
-// How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
-// tabs at a time, each a step of the table of runs. One 8-byte load and no
-// branch on each tab, as runs are short and of any length; the load may
-// reach into the region's tail. (The top bit set stops the count at the
-// eighth byte, whatever it holds.)
-std::size_t tabs_in_a_row(const char* bytes) {
+// How many tabs stand in a row at the start of `bytes`, eight bytes in
+// memory order, up to 7; a longer run is taken 7 tabs at a time, each a
+// step of the table of runs. One word and no branch on each tab, as runs
+// are short and of any length; the word may reach into the region's tail.
+// (The top bit set stops the count at the eighth byte, whatever it holds.)
+std::size_t tabs_in_a_row(std::uint64_t bytes) {
     static_assert(TabRuns::longest == 7);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
-        return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
-    } else {
-        std::size_t count = 0;
-        while (count < 7 && bytes[count] == '\t') ++count;
-        return count;
-    }
+    const std::uint64_t others = (bytes ^ swar::every_byte(marked::tab)) | std::uint64_t{1} << 63;
+    return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
 }
 
 // The column of a read's next character, in 16 bits. Unsigned, so that it
@@ -457,13 +450,15 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
     const std::size_t run_start = at;
     out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
-    switch (text.data()[at]) {  // the sentinel too
+    // The marked byte and the seven after it, for a run of tabs.
+    const std::uint64_t bytes = swar::load_in_memory_order(text.data() + at);
+    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
     case marked::tab: {
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
             origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
-        std::size_t run = tabs_in_a_row(text.data() + at);
+        std::size_t run = tabs_in_a_row(bytes);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
