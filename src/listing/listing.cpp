@@ -486,7 +486,7 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
 // stored with one fixed-size store; the rest go a tab at a time.
 template <typename Walk>
 char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
-    const Column column = column_at(out, origin);
+    const std::uintptr_t column = address(out) - origin;
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
@@ -494,7 +494,7 @@ char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t ru
             return out + count;
         }
     }
-    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
+    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(static_cast<int>(column & 0xFFFF)), run);
     origin = address(expanded.out) - static_cast<Column>(expanded.column);
     return expanded.out;
 }
