@@ -7,6 +7,7 @@
 // lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -26,6 +27,12 @@ struct PlainWalk {
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
+
+    // 64 spaces, one fixed-size store (the compiler's constant).
+    struct Blanks {
+        static constexpr char spaces[65] = "                                                                ";
+        static void put(char* out) { std::memcpy(out, spaces, 64); }
+    };
 };
 
 #if SRCLIST_X86
@@ -49,6 +56,18 @@ struct Avx2Walk {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
     }
+
+    // 64 spaces: one load of 32 of its own and two stores. The compiler
+    // would make a constant anew for every run, in three instructions.
+    struct Blanks {
+        std::array<char, 32> spaces;
+        Blanks() { spaces.fill(' '); }
+        [[gnu::target("avx2")]] void put(char* out) const {
+            const __m256i blanks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(spaces.data()));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blanks);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), blanks);
+        }
+    };
 };
 #endif
 

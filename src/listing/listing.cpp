@@ -82,25 +82,12 @@ constexpr std::size_t tab_store = TabRuns::most_spaces;
 static_assert(tab_store <= OutputWindow::max_store);
 static_assert(min_output_buffer == OutputWindow::most_room);
 
-// Up to 64 spaces, in one store of 64 whatever their count. With a first
-// store of 16 and 48 more only where a run needed more, the branch on the
-// count (the text's, and often mispredicted) cost dense tabs time: 0.29 of
-// expand's CPU with it, 0.27 to 0.28 without, in the same interleaved runs
-// (and 11.95 instructions a byte, not 11.91). The spaces are copied from
-// the listing's own 64 (`from`), not made in place: the compiler would
-// make them anew for every run, in three instructions.
-using Spaces = std::array<char, tab_store>;
-
-constexpr Spaces make_spaces() {
-    Spaces blanks{};
-    for (char& c : blanks) c = ' ';
-    return blanks;
-}
-
-template <typename Walk>
-[[gnu::always_inline]] inline void put_spaces(char* out, const Spaces& from) {
-    Walk::copy64(out, from.data());
-}
+// Up to 64 spaces, in one store of 64 whatever their count (the walk's
+// Blanks). With a first store of 16 and 48 more only where a run needed
+// more, the branch on the count (the text's, and often mispredicted) cost
+// dense tabs time: 0.29 of expand's CPU with it, 0.27 to 0.28 without, in
+// the same interleaved runs (and 11.95 instructions a byte, not 11.91).
+static_assert(tab_store == 64);
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
@@ -374,7 +361,7 @@ private:
     char* out_;            // its cursor between regions
     const TabStops stops_;
     const TabRuns runs_;
-    const Spaces spaces_ = make_spaces();
+    const typename Walk::Blanks blanks_{};
     Pages pages_;
     const MarkWindow mark_;
     const MarkWindow mark_and_high_;  // for the walk of ASCII
@@ -490,7 +477,7 @@ char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t ru
     if (column < TabRuns::columns) {  // a column below 0 lies past the table too
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
-            put_spaces<Walk>(out, spaces_);
+            blanks_.put(out);
             return out + count;
         }
     }
@@ -506,7 +493,7 @@ Expanded Listing<Walk>::expand_tabs_one_by_one(char* out, std::int16_t column, s
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
-            put_spaces<Walk>(out, spaces_);
+            blanks_.put(out);
             out += count;
         } else {
             out = window_.spaces(out, static_cast<std::size_t>(count));
