@@ -409,7 +409,8 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+    const std::size_t last_far = limit - 7;  // the last mark whose piece cannot reach the limit
+    while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
