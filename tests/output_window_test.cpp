@@ -41,7 +41,7 @@ TEST(OutputWindow, KeepsWhatTheCursorPassedAndNothingStoredBeyond) {
             OutputWindow window(p.out);
             char* out = window.reserve(window.start(), 90);
             out = store(out, "one ");
-            out = window.spaces(out, spaces);
+            out = window.spaces(out, spaces, 90);
             out = store(out, "two");
             out = window.reserve(out, 90);
             out = store(out, "|");

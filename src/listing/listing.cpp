@@ -497,7 +497,7 @@ Expanded Listing<Walk>::expand_tabs_one_by_one(char* out, std::int16_t column, s
             blanks_.put(out);
             out += count;
         } else {
-            out = window_.spaces(out, static_cast<std::size_t>(count));
+            out = window_.spaces(out, static_cast<std::size_t>(count), most_a_read_writes);
         }
         column = wrap16(column + count);
     }
