@@ -13,6 +13,8 @@
 
 #include "kernels/byte_marks.hpp"
 #include "kernels/marks_x86.hpp"
+#include "kernels/short_lines.hpp"
+#include "kernels/short_lines_step.hpp"
 #include "kernels/vector_code.hpp"
 
 namespace srclist {
@@ -27,6 +29,15 @@ struct PlainWalk {
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
+
+    // A stretch of short lines, through the kernel chosen for the processor.
+    struct Stretches {
+        ListShortLines chosen;
+        Stretches(ListShortLines kernel, bool /*tabs*/) : chosen(kernel) {}
+        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
+            return chosen(text, out, most);
+        }
+    };
 
     // 64 spaces, one fixed-size store (the compiler's constant).
     struct Blanks {
@@ -47,6 +58,16 @@ struct Avx2Walk {
         Marks(MarkWindow /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
             return mark_avx2_by<high>(bytes, *lookup);
+        }
+    };
+
+    // A stretch of short lines by the step with AVX2 and BMI2, taken in.
+    struct Stretches {
+        bool tabs;
+        Stretches(ListShortLines /*chosen*/, bool expand_tabs) : tabs(expand_tabs) {}
+        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
+            return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
+                        : stretch::list_stretch_avx2<false>(text, out, most);
         }
     };
 

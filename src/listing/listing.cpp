@@ -236,7 +236,7 @@ public:
           tabs_(settings.tab_width != 0),
           utf8_(settings.charset == Charset::utf8),
           widths_(kernels.count_run),
-          short_lines_code_(kernels.short_lines) {}
+          stretches_(kernels.short_lines, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -368,7 +368,7 @@ private:
     const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
     Utf8Widths widths_;
-    const ListShortLines short_lines_code_;
+    const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
     // state at that byte, for the walk of characters to go on with.
@@ -388,7 +388,7 @@ template <typename Walk>
 bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
     static_assert(short_lines_overshoot <= OutputWindow::max_store);
     out = window_.reserve(out, 2 * short_lines_stretch);
-    const ShortLines taken = short_lines_code_(text + at, out, pages.left());
+    const ShortLines taken = stretches_(text + at, out, pages.left());
     at += taken.read;
     out += taken.read + taken.lines;
     pages.count_lines(taken.lines);
