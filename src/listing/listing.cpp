@@ -460,7 +460,7 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
         // In UTF-8 a region is walked as ASCII up to its first byte above
         // 0x7F; the walk of characters goes on from there, and no read
         // after it in this walk.
-        if (reading == Reading::ascii && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+        if (reading == Reading::ascii && (bytes & 0x80) != 0) [[unlikely]] {
             unfinished_ = {true, out, origin, limit, at};
             at = unfinished_read;
             return true;
