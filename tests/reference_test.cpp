@@ -57,8 +57,6 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " SSE2";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::avx2) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " AVX2";
         }
     }
 }
@@ -120,7 +118,6 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::avx2) == expected) << "-T" << width;
         EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
             << "-T" << width << " reads of a byte";
     }
@@ -154,7 +151,6 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024), expected);
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::portable), expected);
     EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::avx2), expected);
 }
 
 // Short lines make the next block go in stretches of plain lines; there each
@@ -234,7 +230,6 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
                 << name << " plain C++";
             EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::avx2) == expected) << name << " AVX2";
         }
     }
 }

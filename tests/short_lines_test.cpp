@@ -41,7 +41,7 @@ Expected expected(std::string_view stretch, bool tabs, std::uint32_t most) {
 void expect_listed_as_expected(std::string_view stretch, std::uint32_t most) {
     for (const Simd simd : test::every_simd) {
         for (const bool tabs : {true, false}) {
-            std::array<char, 2 * short_lines_stretch + short_lines_overshoot> out;
+            std::array<char, 2 * short_lines_stretch + 16> out;
             out.fill('?');
             const ShortLines taken = short_lines_code(simd, tabs)(stretch.data(), out.data(), most);
             const Expected want = expected(stretch, tabs, most);

@@ -1,5 +1,5 @@
 // Marking the bytes a listing must look at, 64 at a time: SSE2, which
-// every x86-64 has, and AVX2 and AVX-512 where the processor has them; NEON, which every
+// every x86-64 has, and AVX2 where the processor has it; NEON, which every
 // little-endian aarch64 has; and plain C++ eight bytes to a word for every
 // other processor, big-endian ones included. Each with tabs among the
 // marked bytes or not, and bytes above 0x7F or not.
@@ -57,12 +57,6 @@ template <bool tabs, bool high>
     return mark_avx2_by<high>(bytes, lookup);
 }
 
-template <bool tabs, bool high>
-[[gnu::target("avx512f,avx512bw")]] std::uint64_t mark_avx512(const char* bytes) {
-    static constexpr LowNibbleTable lookup = low_nibble_table(tabs, high);
-    return mark_avx512_by<high>(bytes, lookup);
-}
-
 #endif
 
 #if SRCLIST_NEON
@@ -90,9 +84,7 @@ std::uint64_t mark_neon(const char* bytes) {
 template <bool tabs, bool high>
 MarkWindow choose(Simd simd) {
 #if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx512) return mark_avx512<tabs, high>;
-    if (has.avx2) return mark_avx2<tabs, high>;
+    if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
     if (simd != Simd::portable) return mark_sse2<tabs, high>;
 #elif SRCLIST_NEON
     if (simd != Simd::portable) return mark_neon<tabs, high>;

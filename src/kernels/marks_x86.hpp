@@ -1,6 +1,6 @@
-// The marks of 64 bytes by a shuffle, for x86-64 with AVX2 and with
-// AVX-512: the one statement of each kernel, called through a pointer
-// (byte_marks.cpp) and taken into the listing's walk built for its level
+// The marks of 64 bytes by a shuffle, for x86-64 with AVX2: the one
+// statement of that kernel, called through a pointer (byte_marks.cpp) and
+// inlined into the listing's walk where that walk is built for AVX2
 // (walk_code.hpp).
 #pragma once
 
@@ -58,20 +58,6 @@ template <bool high>
         marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
     }
     return marks;
-}
-
-// The same with AVX-512 BW: 64 bytes in one shuffle and one compare,
-// whose mask is the word of marks.
-template <bool high>
-[[gnu::target("avx512f,avx512bw")]] inline std::uint64_t mark_avx512_by(const char* bytes,
-                                                                        const LowNibbleTable& lookup) {
-    // The masked broadcast: the plain one trips GCC 12's warning about its
-    // own header's undefined value.
-    const __m512i table =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
-    const __m512i v = _mm512_loadu_si512(bytes);
-    const __m512i looked_up = _mm512_shuffle_epi8(table, v);
-    return high ? _mm512_cmpgt_epi8_mask(looked_up, v) : _mm512_cmpeq_epi8_mask(looked_up, v);
 }
 
 }  // namespace srclist

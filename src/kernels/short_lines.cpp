@@ -1,5 +1,4 @@
-// The step for short lines in six kinds of code: AVX-512 with VBMI2, AVX2
-// with BMI2, SSSE3
+// The step for short lines in five kinds of code: AVX2 with BMI2, SSSE3
 // and SSE2 where the processor has them, NEON on aarch64, and plain C++
 // (the step itself: short_lines_step.hpp).
 #include "kernels/short_lines.hpp"
@@ -60,12 +59,6 @@ ShortLines list_portable(const char* text, char* out, std::uint32_t most) {
 template <bool tabs>
 [[gnu::target("avx2,bmi2,lzcnt,popcnt")]] ShortLines list_avx2(const char* text, char* out, std::uint32_t most) {
     return list_stretch_avx2<tabs>(text, out, most);
-}
-
-template <bool tabs>
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,bmi2,lzcnt,popcnt")]] ShortLines list_avx512(const char* text, char* out,
-                                                                                        std::uint32_t most) {
-    return list_stretch_avx512<tabs>(text, out, most);
 }
 
 template <bool tabs>
@@ -140,7 +133,6 @@ template <bool tabs>
 ListShortLines choose(Simd simd) {
 #if SRCLIST_X86
     const CpuFeatures has = cpu_features(simd);
-    if (has.avx512) return list_avx512<tabs>;
     if (has.avx2 && has.bmi2) return list_avx2<tabs>;
     if (has.ssse3) return list_ssse3<tabs>;
     if (simd != Simd::portable) return list_sse2<tabs>;

@@ -14,9 +14,9 @@ namespace srclist {
 // The input bytes that one step looks at: one word of marks.
 constexpr std::size_t short_lines_stretch = 64;
 
-// The most a step stores past the end of what it writes: with AVX-512 its
-// last store of 64 bytes (elsewhere 16 for 8).
-constexpr std::size_t short_lines_overshoot = 64;
+// The most a step stores past the end of what it writes: its last store
+// of 16 bytes for 8.
+constexpr std::size_t short_lines_overshoot = 16;
 
 struct ShortLines {
     std::uint32_t read;   // bytes taken, each line with its line feed

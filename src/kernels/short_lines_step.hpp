@@ -117,52 +117,6 @@ template <bool tabs>
     return list_stretch<stretch_marks_avx2<tabs>, keep_first_bmi2, spread_ssse3>(text, out, most);
 }
 
-
-// The same with AVX-512: the marks of 64 bytes in three compares, and the
-// carriage returns put in by byte expansion (VBMI2), 64 bytes of output a
-// store. Which places of the output take the source's bytes comes from two
-// places a byte, the first a carriage return's where the byte is a line
-// feed and the second the byte's own: the places that exist, packed (one
-// extract for each 32 bytes of source), leave a 1 for each of the
-// source's bytes and a 0 for each carriage return.
-template <bool tabs>
-[[gnu::target("avx512f,avx512bw")]] inline StretchMarks stretch_marks_avx512(const char* text) {
-    const __m512i v = _mm512_loadu_si512(text);
-    std::uint64_t stops = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(marked::nul));
-    if constexpr (tabs) stops |= _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(marked::tab));
-    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(marked::line_feed)), stops};
-}
-
-// The places of the output, 64 at a time, that take the source's bytes,
-// for the line feeds `lf` of 32 bytes: 32 bits and one more for each line
-// feed.
-[[gnu::target("bmi2")]] inline std::uint64_t byte_places(std::uint64_t lf) {
-    constexpr std::uint64_t second = 0xAAAAAAAAAAAAAAAA;  // each byte's own place
-    return _pext_u64(second, _pdep_u64(lf, ~second) | second);
-}
-
-// Stores 64 bytes, and 64 more where the output is longer: at most 64
-// past its end.
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,bmi2,popcnt")]] inline void spread_avx512(const char* text,
-                                                                                     std::size_t size,
-                                                                                     std::uint64_t lf,
-                                                                                     char* out) {
-    const std::uint64_t low = byte_places(lf & 0xFFFFFFFF);
-    const std::uint64_t high = byte_places(lf >> 32);
-    const auto low_size = static_cast<unsigned>(32 + std::popcount(lf & 0xFFFFFFFF));  // 32 to 64
-    const std::uint64_t first = low_size == 64 ? low : low | high << low_size;
-    const __m512i cr = _mm512_set1_epi8('\r');
-    _mm512_storeu_si512(out, _mm512_mask_expandloadu_epi8(cr, first, text));
-    if (size + static_cast<unsigned>(std::popcount(lf)) <= 64) return;
-    const std::uint64_t second = low_size == 64 ? high : high >> (64 - low_size);
-    const __m512i rest = _mm512_mask_expandloadu_epi8(cr, second, text + std::popcount(first));
-    _mm512_storeu_si512(out + 64, rest);
-}
-
-template <bool tabs>
-[[gnu::always_inline]] inline ShortLines list_stretch_avx512(const char* text, char* out, std::uint32_t most) {
-    return list_stretch<stretch_marks_avx512<tabs>, keep_first_bmi2, spread_avx512>(text, out, most);
-}
 #endif
 
 }  // namespace srclist::stretch

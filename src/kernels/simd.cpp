@@ -9,15 +9,8 @@ CpuFeatures detect() {
     __builtin_cpu_init();
     // Every processor with BMI2 has LZCNT too (Intel's since Haswell, AMD's
     // since long before), which not every compiler lets this ask.
-    CpuFeatures has;
-    has.ssse3 = __builtin_cpu_supports("ssse3") != 0;
-    has.avx2 = __builtin_cpu_supports("avx2") != 0;
-    has.bmi2 = __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    // The compiler's test asks the system too whether it keeps the wide
-    // registers.
-    has.avx512 = has.avx2 && has.bmi2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                 __builtin_cpu_supports("avx512vbmi2");
-    return has;
+    return {__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0,
+            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")};
 #else
     return {};
 #endif
@@ -27,11 +20,7 @@ CpuFeatures detect() {
 
 CpuFeatures cpu_features(Simd simd) {
     static const CpuFeatures detected = detect();
-    if (simd == Simd::detected) return detected;
-    if (simd != Simd::avx2) return {};
-    CpuFeatures below = detected;
-    below.avx512 = false;
-    return below;
+    return simd == Simd::detected ? detected : CpuFeatures{};
 }
 
 }  // namespace srclist

@@ -90,36 +90,6 @@ struct Avx2Walk {
         }
     };
 };
-
-// AVX-512 BW and VBMI2, with AVX2, BMI1, BMI2, LZCNT and POPCNT: the marks
-// of 64 bytes in one compare, 64 bytes in one store, and the stretches'
-// carriage returns by byte expansion.
-struct Avx512Walk {
-    template <bool high>
-    struct Marks {
-        static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
-        const LowNibbleTable* lookup;
-        Marks(MarkWindow /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
-        [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
-            return mark_avx512_by<high>(bytes, *lookup);
-        }
-    };
-
-    struct Stretches {
-        bool tabs;
-        Stretches(ListShortLines /*chosen*/, bool expand_tabs) : tabs(expand_tabs) {}
-        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
-            return tabs ? stretch::list_stretch_avx512<true>(text, out, most)
-                        : stretch::list_stretch_avx512<false>(text, out, most);
-        }
-    };
-
-    // 64 bytes in two stores of 32: in one of 64, which an unaligned
-    // address makes a store across two cache lines every time, dense tabs
-    // took 1.3 times the CPU.
-    static void copy64(char* out, const char* from) { Avx2Walk::copy64(out, from); }
-    using Blanks = Avx2Walk::Blanks;
-};
 #endif
 
 }  // namespace srclist

@@ -555,12 +555,6 @@ ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, co
                                                                   const Kernels& kernels) {
     return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
 }
-
-[[gnu::target("avx512f,avx512bw,avx512vbmi2,avx2,bmi,bmi2,lzcnt,popcnt")]] ListResult list_avx512(
-    const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title, const Settings& settings,
-    TextOutput& printer, const Kernels& kernels) {
-    return list_with<Avx512Walk>(read, input_buffer, title, settings, printer, kernels);
-}
 #endif
 
 }  // namespace
@@ -570,7 +564,6 @@ ListResult list_source(const SourceReader& read, std::span<char> input_buffer, c
     const Kernels kernels = choose_kernels(simd, settings);
 #if SRCLIST_X86
     const CpuFeatures has = cpu_features(simd);
-    if (has.avx512) return list_avx512(read, input_buffer, title, settings, printer, kernels);
     if (has.avx2 && has.bmi2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
 #endif
     return list_plain(read, input_buffer, title, settings, printer, kernels);

@@ -9,6 +9,6 @@
 
 namespace srclist::test {
 
-inline constexpr std::array<Simd, 4> every_simd = {Simd::detected, Simd::avx2, Simd::sse2, Simd::portable};
+inline constexpr std::array<Simd, 3> every_simd = {Simd::detected, Simd::sse2, Simd::portable};
 
 }  // namespace srclist::test
