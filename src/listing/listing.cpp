@@ -61,8 +61,11 @@ private:
 // longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
 // store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
 // 13.78; the long store of 64 in place of 32 takes long lines from 1.18
-// to 1.12.) The bytes read past its end are in the region's tail, and
-// those stored past it inside the window's room.
+// to 1.12.) The loop past the first 16 is entered only where it runs, so
+// that the compiler sets up its count there (as a for loop, it did so for
+// every run: dense tabs 11.38 instructions a byte in place of 11.12). The
+// bytes read past its end are in the region's tail, and those stored past
+// it inside the window's room.
 constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
@@ -409,7 +412,10 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    const std::size_t last_far = limit - 7;  // the last mark whose piece cannot reach the limit
+    // The last mark whose piece cannot reach the limit, found once a read
+    // (not `mark + 7 <= limit` for each piece: dense tabs 10.53 instructions
+    // a byte in place of 10.35).
+    const std::size_t last_far = limit - 7;
     while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
@@ -438,7 +444,9 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
     const std::size_t run_start = at;
     out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
-    // The marked byte and the seven after it, for a run of tabs.
+    // The marked byte and the seven after it, for a run of tabs: one load
+    // for the switch and the count (two took dense tabs 11.12 instructions
+    // a byte in place of 10.90).
     const std::uint64_t bytes = swar::load_in_memory_order(text.data() + at);
     switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
     case marked::tab: {
@@ -459,7 +467,10 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
     default:
         // In UTF-8 a region is walked as ASCII up to its first byte above
         // 0x7F; the walk of characters goes on from there, and no read
-        // after it in this walk.
+        // after it in this walk. The byte's top bit from the word in hand:
+        // read again from the text, its address took a register in every
+        // piece (UTF-8 mode on dense tabs 10.21 instructions a byte, not
+        // 9.99).
         if (reading == Reading::ascii && (bytes & 0x80) != 0) [[unlikely]] {
             unfinished_ = {true, out, origin, limit, at};
             at = unfinished_read;
@@ -474,8 +485,12 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
 // stored with one fixed-size store; the rest go a tab at a time.
 template <typename Walk>
 char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+    // The column in the width of an address, not wrapped to 16 bits (one
+    // conversion fewer: dense tabs 10.90 instructions a byte, not 10.72): a
+    // column below 0 or past the table's columns is past the table either
+    // way, and the tab-by-tab path wraps it.
     const std::uintptr_t column = address(out) - origin;
-    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+    if (column < TabRuns::columns) {
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
             blanks_.put(out);
