@@ -115,11 +115,6 @@ std::size_t tabs_in_a_row(std::uint64_t bytes) {
     return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
 }
 
-// The column of a read's next character, in 16 bits. Unsigned, so that it
-// wraps with no sign to extend, and a column below 0 compares as past any
-// table; the search for far tab stops takes it as the signed column it is.
-using Column = std::uint16_t;
-
 // Within a read every byte stored is a column, so the column is kept as
 // the address where column 0 would have been stored: the column is then
 // the cursor less that origin, and only a tab needs it. (Kept as a count
@@ -130,9 +125,12 @@ using ColumnOrigin = std::uintptr_t;
 
 inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
 
-inline Column column_at(const char* cursor, ColumnOrigin origin) {
-    return static_cast<Column>(address(cursor) - origin);
-}
+// The column of a read's next character, in the width of an address and
+// unsigned, so that a column below 0 compares as past any table; the
+// search for far tab stops takes its low 16 bits as the signed column they
+// are. (Wrapped to 16 bits for the table too, it cost dense tabs 10.90
+// instructions a byte, not 10.72.)
+inline std::uintptr_t column_at(const char* cursor, ColumnOrigin origin) { return address(cursor) - origin; }
 
 // The end of every printed line: CR LF, and one more line on the page.
 char* end_line(char* out, Pages& pages) {
@@ -485,11 +483,7 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
 // stored with one fixed-size store; the rest go a tab at a time.
 template <typename Walk>
 char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
-    // The column in the width of an address, not wrapped to 16 bits (one
-    // conversion fewer: dense tabs 10.90 instructions a byte, not 10.72): a
-    // column below 0 or past the table's columns is past the table either
-    // way, and the tab-by-tab path wraps it.
-    const std::uintptr_t column = address(out) - origin;
+    const std::uintptr_t column = column_at(out, origin);
     if (column < TabRuns::columns) {
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
@@ -498,7 +492,7 @@ char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t ru
         }
     }
     const Expanded expanded = expand_tabs_one_by_one(out, wrap16(static_cast<int>(column & 0xFFFF)), run);
-    origin = address(expanded.out) - static_cast<Column>(expanded.column);
+    origin = address(expanded.out) - static_cast<std::uint16_t>(expanded.column);
     return expanded.out;
 }
 
