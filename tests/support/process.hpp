@@ -74,6 +74,8 @@ struct Outcome {
     std::string printer;  // descriptor 4
 };
 
+class PseudoTerminal;
+
 // How the process is started.
 struct Limits {
     std::uint64_t max_file_size = std::uint64_t{1} << 30;  // RLIMIT_FSIZE: the most one file may grow to
@@ -82,6 +84,35 @@ struct Limits {
     // as an interactive shell starts a job: the signals of a terminal's keys
     // can be sent to it (kill(-pid, ...)) and to it alone.
     bool own_process_group = false;
+    // A session of its own, with this as its controlling terminal and on
+    // standard input, and its process group in the terminal's foreground,
+    // as a job of a login shell runs (SIGINT and SIGQUIT at their defaults).
+    const PseudoTerminal* terminal = nullptr;
+};
+
+// A pseudo-terminal: a run's terminal on one side, and on the other the
+// test, as its keyboard and its screen.
+class PseudoTerminal {
+public:
+    PseudoTerminal();  // throws when none can be had
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // The run's side, such as /dev/pts/3.
+    const std::string& name() const { return name_; }
+    // Waits until `text` is on the screen, for at most `seconds`; false
+    // when it did not come.
+    bool wait_for(std::string_view text, int seconds = 10);
+    // Keys typed at the terminal, as bytes: "\x03" is Ctrl-C.
+    void type(std::string_view keys) const;
+    // All that has come to the screen so far.
+    const std::string& screen() const { return screen_; }
+
+private:
+    int master_ = -1;
+    std::string name_;
+    std::string screen_;
 };
 
 // An environment variable set (or with a null value unset) for the runs
