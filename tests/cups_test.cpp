@@ -1,9 +1,10 @@
 // The listing through the real lp to a private CUPS server: the bytes that
 // reach a raw queue, the pages that come out of a queue that converts text
 // to PDF, the job's name, what the user sees when the spooler cannot take
-// the job, and that a run stopped by a signal or a full spool folder leaves
-// no job at all. Reported as skipped, with the reason, where CUPS cannot be
-// run.
+// the job, that a run stopped by a signal or a full spool folder leaves no
+// job at all, and that a signal to the process group at any moment leaves
+// a whole job or none. Reported as skipped, with the reason, where CUPS
+// cannot be run.
 #include <gtest/gtest.h>
 
 #include <signal.h>

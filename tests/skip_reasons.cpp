@@ -19,7 +19,6 @@ int main() {
         {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
-        {"EndToEnd.NeedsAPrinterOpenForWriting", std::string(why_no_spawn_failure())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
         {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
          "Spooler.ReportsAFailedReadOnce",

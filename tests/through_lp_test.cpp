@@ -1,7 +1,8 @@
 // The listing through lp when descriptor 4 is not given, with stand-ins for
-// lp on PATH: what lp is given, what it receives and from where, and how
-// its failures and early exits, and a spool file that cannot be had or
-// written, are reported.
+// lp on PATH: what lp is given, what it receives and from where, how its
+// failures and early exits, and a spool file that cannot be had or
+// written, are reported, and that a signal while lp runs waits for it
+// while lp keeps the terminal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -121,7 +122,9 @@ TEST_F(ThroughLp, EndsByASignalToItsGroupOnlyOnceLpIsDone) {
                           {.own_process_group = true});
         EXPECT_EQ(outcome.status, 128 + c.signal) << c.signal << ", " << c.after;
         EXPECT_EQ(outcome.out, "Tabs every 8 columns\r\n") << c.signal << ", " << c.after;
-        EXPECT_EQ(scratch.read("err"), "") << c.signal << ", " << c.after;
+        // An emulator (qemu) tells of a signal that dumps core.
+        const std::string err = scratch.read("err");
+        EXPECT_TRUE(err.empty() || (under_emulator && c.signal == SIGQUIT)) << c.signal << ": " << err;
         EXPECT_EQ(scratch.read("job"), c.printed ? sixty_lines_listing() : "") << c.signal << ", " << c.after;
     }
 }

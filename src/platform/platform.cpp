@@ -12,7 +12,15 @@
 namespace srclist {
 namespace {
 
+// The signals that ask a run to stop.
 constexpr int stop_signal_numbers[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+sigset_t stop_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : stop_signal_numbers) sigaddset(&set, number);
+    return set;
+}
 
 // Waits until a non-blocking descriptor is ready; false if it cannot be.
 bool wait_for(const SystemCalls& sys, int fd, short events) {
@@ -219,13 +227,6 @@ void set_signal_dispositions() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGCHLD, SIG_DFL);
-}
-
-sigset_t stop_signals() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int number : stop_signal_numbers) sigaddset(&set, number);
-    return set;
 }
 
 StopSignalHold::StopSignalHold(const SystemCalls& sys) : sys_(&sys) {

@@ -39,9 +39,9 @@ struct SystemCalls {
     std::function<int(const char* path)> unlink;
     std::function<const char*(const char* name)> environment;  // getenv
     // Starts the program argv[0], found on PATH, in our process group, with
-    // standard input on `input`, the stop signals (below) ignored, SIGPIPE
-    // and SIGXFSZ at their defaults, no signal blocked and everything else
-    // inherited; the pid, or -1 with errno set.
+    // standard input on `input`, SIGHUP, SIGINT, SIGQUIT and SIGTERM
+    // ignored, SIGPIPE and SIGXFSZ at their defaults, no signal blocked and
+    // everything else inherited; the pid, or -1 with errno set.
     std::function<pid_t(std::span<char* const> argv, int input)> spawn;
     std::function<pid_t(pid_t pid, int* status)> wait;   // waitpid
     std::function<int(int how, const sigset_t* set, sigset_t* before)> signal_mask;  // sigprocmask
@@ -96,13 +96,11 @@ bool exited_successfully(const SystemCalls& sys, pid_t pid);
 // a child can be waited for.
 void set_signal_dispositions();
 
-// The signals that ask a run to stop: SIGHUP, SIGINT, SIGQUIT and SIGTERM,
-// from the terminal's keys, its hang-up or kill.
-sigset_t stop_signals();
-
-// Holds the stop signals for as long as it lives: one that comes meanwhile
-// waits, and acts as the hold ends, so that the run then ends by it (or
-// goes on, if it was ignored) as it would have at once.
+// Holds the signals that ask a run to stop, SIGHUP, SIGINT, SIGQUIT and
+// SIGTERM (the terminal's keys, its hang-up, kill), for as long as it
+// lives: one that comes meanwhile waits, and acts as the hold ends, so that
+// the run then ends by it (or goes on, if it is ignored) as it would have
+// at once.
 class StopSignalHold {
 public:
     explicit StopSignalHold(const SystemCalls& sys);

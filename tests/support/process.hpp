@@ -28,7 +28,7 @@ inline constexpr bool under_address_sanitizer = false;
 // Whether this build is for another processor, its tests and the program
 // run under user-mode emulation (qemu): there the emulator is the process
 // that /proc shows, it needs more address space than a small limit allows,
-// and its posix_spawn cannot report a program that fails to start.
+// and it tells on standard error of a signal that dumps core.
 #if defined(SRCLIST_UNDER_EMULATOR)
 inline constexpr bool under_emulator = true;
 #else
@@ -57,10 +57,6 @@ inline std::string_view why_no_address_space_limit() {  // ulimit -v
 }
 inline std::string_view why_no_small_stack() {  // ulimit -s 96
     if (under_address_sanitizer) return "AddressSanitizer needs a far larger stack";
-    return {};
-}
-inline std::string_view why_no_spawn_failure() {  // posix_spawn reporting a program that cannot start
-    if (under_emulator) return "under user-mode emulation posix_spawn cannot report a program that fails to start";
     return {};
 }
 inline std::string_view why_no_linux_files() {  // /dev/full, /proc/self/mem, /proc/PID/fd and status
