@@ -20,6 +20,7 @@ int main() {
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
+        {"ThroughLp.LeavesLpTheTerminalToAskForAPassword", PseudoTerminal::unavailable()},
         {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
          "Spooler.ReportsAFailedReadOnce",
          std::string(why_no_linux_files())},

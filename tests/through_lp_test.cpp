@@ -134,6 +134,7 @@ TEST_F(ThroughLp, EndsByASignalToItsGroupOnlyOnceLpIsDone) {
 // SIGTERM to the group, leaves lp to finish; srclist then ends by it.
 TEST_F(ThroughLp, LeavesLpTheTerminalToAskForAPassword) {
     if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = PseudoTerminal::unavailable(); !why.empty()) GTEST_SKIP() << why;
     // Fields 5 and 8 of /proc/PID/stat: the process group, and the one in
     // the terminal's foreground. A read from the terminal in the
     // background would stop lp, so it reads only in the foreground.

@@ -189,6 +189,15 @@ PseudoTerminal::PseudoTerminal() {
 
 PseudoTerminal::~PseudoTerminal() { ::close(master_); }
 
+std::string PseudoTerminal::unavailable() {
+    try {
+        const PseudoTerminal terminal;
+        return ::access(terminal.name().c_str(), R_OK | W_OK) == 0 ? "" : "no " + terminal.name();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
 bool PseudoTerminal::wait_for(std::string_view text, int seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (screen_.find(text) == std::string::npos) {

@@ -90,6 +90,10 @@ struct Limits {
 // test, as its keyboard and its screen.
 class PseudoTerminal {
 public:
+    // Why none can be had here (no /dev/ptmx or /dev/pts, as in some
+    // chroots), or empty when one can.
+    static std::string unavailable();
+
     PseudoTerminal();  // throws when none can be had
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
