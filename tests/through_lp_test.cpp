@@ -69,8 +69,11 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
-            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" +
-            "sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status >blocked\n" + refuse_leaked_spool +
+            // Read by the shell itself: while it starts a command, it has
+            // every signal blocked for a moment.
+            "while read -r key value; do case $key in\n"
+            "  SigIgn:) echo \"$value\" >ignored ;; SigBlk:) echo \"$value\" >blocked ;;\n"
+            "esac; done </proc/$$/status\n" + refuse_leaked_spool +
             "cat >job.part && sleep 0.2 && mv job.part job");
     const Outcome spooled = srclist("prog.c -T8 <&-");  // standard input plays no part
     EXPECT_EQ(spooled.status, 0);
