@@ -21,8 +21,8 @@ int main() {
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
         {"LargeFile.*", why_no_sparse_file()},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
-        {"EndToEnd.NeedsAPrinterOpenForWriting", std::string(why_no_spawn_failure())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
+        {"ThroughLp.LeavesLpTheTerminalToAskForAPassword", PseudoTerminal::unavailable()},
         {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
          "Spooler.ReportsAFailedReadOnce",
          std::string(why_no_linux_files())},
