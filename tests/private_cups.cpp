@@ -214,6 +214,18 @@ void PrivateCups::add_converting_queue() const {
     if (client(queue, &said) != 0) throw std::runtime_error("cannot set up the pdf queue: " + said);
 }
 
+void PrivateCups::add_driverless_queue(const std::string& name, const std::string& uri,
+                                       const std::string& page_size) const {
+    // CUPS's own IPP backend, which runs as user lp, in the server's backends.
+    const fs::path backend = fs::path(dir_) / "serverbin/backend/ipp";
+    if (!fs::exists(backend)) fs::create_symlink("/usr/lib/cups/backend/ipp", backend);
+    std::string queue = "lpadmin -p " + quoted(name) + " -E -v " + quoted(uri) + " -m everywhere";
+    if (!page_size.empty()) queue += " && lpadmin -p " + quoted(name) + " -o " + quoted("PageSize=" + page_size);
+    std::string said;
+    if (client(queue + " && lpadmin -d " + quoted(name), &said) != 0)
+        throw std::runtime_error("cannot set up the driverless queue " + name + ": " + said);
+}
+
 void PrivateCups::start() {
     const fs::path b = dir_;
     for (const char* sub : {"etc/ssl", "spool/tmp", "cache", "run", "log", "out", "serverbin/backend"})
