@@ -245,11 +245,14 @@ void DriverlessPrinter::start_printer(const std::string& format) {
                                  std::to_string(port_), "-d", dir_ + "/spool", "-k", "-c", find_cups_program("true"),
                                  "-f", format, "srclist test printer"},
                                 "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir_ + "/bus.sock", log);
+        // Ready once it answers; ended, it found the port taken.
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!accepts_connections(port_) && !has_ended(printer_) && std::chrono::steady_clock::now() < deadline)
+        bool ended = false;
+        while (!(ended = has_ended(printer_)) && !accepts_connections(port_) &&
+               std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
-        if (accepts_connections(port_)) return;
-        stop_process(printer_);
+        if (!ended && accepts_connections(port_)) return;
+        if (!ended) stop_process(printer_);
         printer_ = -1;
         if (attempt == 3) throw std::runtime_error("ippeveprinter did not come up: " + read_file(log));
     }
