@@ -7,6 +7,7 @@
 #include "driverless_printer.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
+#include "sparse_file.hpp"
 
 int main() {
     using namespace srclist::test;
@@ -20,6 +21,7 @@ int main() {
         {"CupsClient.*", lp_unavailable()},
         {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
+        {"LargeFile.*", why_no_sparse_file()},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
         {"EndToEnd.NeedsAPrinterOpenForWriting", std::string(why_no_spawn_failure())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},

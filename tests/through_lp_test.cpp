@@ -49,7 +49,13 @@ protected:
 
 std::string sixty_lines_listing() {
     std::vector<std::string> lines;
-    for (int i = 1; i <= 60; ++i) lines.push_back("        line " + std::to_string(i));
+    for (int i = 1; i <= 60; ++i) {
+        // Appended: `"..." + std::to_string(i)` inserts at the front, where
+        // g++ 12 at -O3 on 32-bit processors warns of an overlap that is not
+        // there (-Wrestrict).
+        std::string line = "        line ";
+        lines.push_back(line += std::to_string(i));
+    }
     return page("PROG.C", 1, {lines.begin(), lines.begin() + 55}) +
            page("PROG.C", 2, {lines.begin() + 55, lines.end()}) + "\f";
 }

@@ -12,6 +12,10 @@
 
 extern char** environ;
 
+// A source or a spool file may be of any size: on a 32-bit processor only
+// with 64-bit offsets, which the build asks for (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
+
 namespace srclist {
 namespace {
 

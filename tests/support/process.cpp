@@ -40,10 +40,18 @@ std::filesystem::path scratch_root() {
     return std::filesystem::temp_directory_path();
 }
 
+// A limit in bytes as the system takes it: where rlim_t is narrower than
+// the limit, no limit at all.
+rlim_t as_rlimit(std::uint64_t bytes) {
+    return bytes < RLIM_INFINITY ? static_cast<rlim_t>(bytes) : RLIM_INFINITY;
+}
+
 }  // namespace
 
-Scratch::Scratch() {
-    std::string pattern = (scratch_root() / "srclist-test-XXXXXX").string();
+Scratch::Scratch() : Scratch(scratch_root().string()) {}
+
+Scratch::Scratch(const std::string& root) {
+    std::string pattern = (std::filesystem::path(root) / "srclist-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
 }
@@ -69,7 +77,7 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
-    const rlimit file_size{limits.max_file_size, limits.max_file_size};
+    const rlimit file_size{as_rlimit(limits.max_file_size), as_rlimit(limits.max_file_size)};
     const pid_t parent = getpid();
 
     const pid_t pid = fork();

@@ -101,6 +101,8 @@ private:
 class Scratch {
 public:
     Scratch();
+    // In the folder `root` in place of the tests' own.
+    explicit Scratch(const std::string& root);
     ~Scratch();
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
