@@ -288,7 +288,7 @@ TEST_F(FullSpool, PrintsNothingWhenTheTemporaryFolderIsFull) {
     std::filesystem::create_directory(scratch.path("spool"));
     scratch.write("full.sh", "mount -t tmpfs -o size=64k tmpfs spool || exit 99\n" + cups->environment() +
                                  "TMPDIR=\"$PWD/spool\" \"$SRCLIST\" large.c -L60 2>err\n");
-    expect_refused(scratch.shell("export SRCLIST && unshare -m sh full.sh"));
+    expect_refused(scratch.shell("export SRCLIST && " + private_mount_command() + " sh full.sh"));
 }
 
 // A queue that converts text to PDF, as a PDF or driverless printer does:

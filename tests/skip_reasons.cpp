@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "driverless_printer.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
 #include "sparse_file.hpp"
@@ -14,8 +15,9 @@ int main() {
         const char* tests;
         std::string reason;
     } groups[] = {
-        {"Cups.*", PrivateCups::unavailable()},
+        {"Cups.*, FullSpool.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
+        {"Driverless.*", driverless_queue_unavailable()},
         {"CupsClient.*", lp_unavailable()},
         {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
