@@ -25,8 +25,8 @@ int main() {
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
         {"ThroughLp.LeavesLpTheTerminalToAskForAPassword", PseudoTerminal::unavailable()},
-        {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
-         "Spooler.ReportsAFailedReadOnce",
+        {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, ThroughLp.HandsLpExactlyWhatDescriptor4WouldGet, "
+         "ThroughLp.ReportsAFailedReadOnce, ThroughLp.LeavesLpTheTerminalToAskForAPassword",
          std::string(why_no_linux_files())},
     };
     for (const auto& group : groups) {
