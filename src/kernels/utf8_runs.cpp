@@ -27,8 +27,9 @@ int count_ascii(const char* run, std::size_t length, const VouchedLeads&) {
 #if SRCLIST_X86 || SRCLIST_NEON
 // By a byte's high four bits, the bits of VouchedLeads that stand for it
 // (none below 0xC0, nor from 0xF0); ANDed with the lookup by its low four
-// bits, it is 0 for a lead byte not vouched for, and above 15 for one of
-// two columns fewer.
+// bits, it is 0 for a lead byte not vouched for, below 16 for one of one
+// column fewer, a multiple of 16 for one of two fewer, and neither for one
+// vouched for by block.
 constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0};
 
 // What a step sees of its bytes: `bits` bits for each, in memory order.
@@ -37,18 +38,20 @@ struct StepMasks {
     std::uint64_t continuation;  // from 0x80 to 0xBF
     std::uint64_t three_bytes;   // from 0xE0 to 0xEF
     std::uint64_t looked_up_0;   // the lookup gives 0: a lead byte not vouched for, or no lead byte
-    std::uint64_t two_fewer;     // a lead byte of two columns fewer
+    std::uint64_t high_four;     // its high four bits are not all 0: two fewer, or by block
+    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block
 };
 
 // The run's steps of `step` bytes, in order. A lead byte takes one
 // continuation byte after it, two if it leads three bytes; the run is
 // counted only if those are its continuation bytes, each just once, and
-// every lead byte is vouched for. A character cut short by the run's end
-// leaves a continuation byte expected, and the run is not counted.
+// every lead byte or its block vouches for its character. A character cut
+// short by the run's end leaves a continuation byte expected, and the run
+// is not counted.
 template <unsigned step, unsigned bits>
 class RunCount {
 public:
-    void add(const StepMasks& m, std::size_t left) {
+    void add(const StepMasks& m, const char* bytes, std::size_t left, const VouchedLeads& leads) {
         constexpr unsigned width = step * bits;
         const unsigned kept = left < step ? static_cast<unsigned>(left) * bits : width;  // at least bits
         const std::uint64_t high = m.high & ~std::uint64_t{0} >> (64 - kept);
@@ -64,18 +67,34 @@ public:
             wrong_ |= (lead << bits | three << 2 * bits | carry_) ^ continuation;
             carry_ = lead >> (width - bits) | three >> (width - 2 * bits);
         }
-        fewer_bits_ += static_cast<unsigned>(std::popcount(lead) + std::popcount(lead & m.two_fewer));
+        const std::uint64_t by_block = lead & m.high_four & m.low_four;
+        const std::uint64_t by_lead = lead ^ by_block;
+        fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
+        if (by_block != 0) add_blocks(by_block, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
         if ((wrong_ | carry_) != 0) return run_not_counted;
-        return -static_cast<int>(fewer_bits_ / bits);
+        return -static_cast<int>(fewer_bits_ / bits + fewer_);
     }
 
 private:
+    // One lookup a character; a byte's bits but the first left out.
+    void add_blocks(std::uint64_t by_block, const unsigned char* bytes, const VouchedLeads& leads) {
+        constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
+        bool unvouched = false;
+        for (std::uint64_t left = by_block & first_bits; left != 0; left &= left - 1) {
+            const unsigned fewer = leads.fewer_at(bytes + static_cast<unsigned>(std::countr_zero(left)) / bits);
+            unvouched |= fewer == 0;
+            fewer_ += fewer;
+        }
+        wrong_ |= unvouched;
+    }
+
     std::uint64_t carry_ = 0;  // continuation bytes the step before expects at the start of this one
     std::uint64_t wrong_ = 0;
     unsigned fewer_bits_ = 0;
+    unsigned fewer_ = 0;  // of the characters vouched for by block
 };
 #endif
 
@@ -100,11 +119,12 @@ private:
         const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
         const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(by_high, high_four),
                                                    _mm256_shuffle_epi8(by_low, _mm256_and_si256(v, low_four)));
+        const __m256i zero = _mm256_setzero_si256();
         count.add({mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
                    mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
-                   mask_avx2(_mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256())),
-                   mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four))},
-                  length - at);
+                   mask_avx2(_mm256_cmpeq_epi8(looked_up, zero)), mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)),
+                   ~mask_avx2(_mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), zero))},
+                  run + at, length - at, leads);
     }
     return count.beyond();
 }
@@ -139,8 +159,8 @@ int count_run_neon(const char* run, std::size_t length, const VouchedLeads& lead
         count.add({nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),
                    nibble_mask(vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(static_cast<std::int8_t>(0xC0)))),
                    nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))), nibble_mask(vceqzq_u8(looked_up)),
-                   nibble_mask(vcgtq_u8(looked_up, low_four))},
-                  length - at);
+                   nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vtstq_u8(looked_up, low_four))},
+                  run + at, length - at, leads);
     }
     return count.beyond();
 }
