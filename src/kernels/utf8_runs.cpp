@@ -37,9 +37,8 @@ struct StepMasks {
     std::uint64_t high;          // above 0x7F
     std::uint64_t continuation;  // from 0x80 to 0xBF
     std::uint64_t three_bytes;   // from 0xE0 to 0xEF
-    std::uint64_t looked_up_0;   // the lookup gives 0: a lead byte not vouched for, or no lead byte
-    std::uint64_t high_four;     // its high four bits are not all 0: two fewer, or by block
-    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block
+    std::uint64_t high_four;     // the lookup's high four bits are not all 0: two fewer, or by block
+    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block; neither: not vouched for
 };
 
 // The run's steps of `step` bytes, in order. A lead byte takes one
@@ -51,14 +50,17 @@ struct StepMasks {
 template <unsigned step, unsigned bits>
 class RunCount {
 public:
+    // The bits of the last step that stand for bytes of the run.
+    explicit RunCount(std::size_t length)
+        : last_kept_(~std::uint64_t{0} >> (64 - bits * ((length - 1) % step + 1))) {}
+
     void add(const StepMasks& m, const char* bytes, std::size_t left, const VouchedLeads& leads) {
         constexpr unsigned width = step * bits;
-        const unsigned kept = left < step ? static_cast<unsigned>(left) * bits : width;  // at least bits
-        const std::uint64_t high = m.high & ~std::uint64_t{0} >> (64 - kept);
+        const std::uint64_t high = m.high & (left <= step ? last_kept_ : ~std::uint64_t{0});
         const std::uint64_t continuation = high & m.continuation;
         const std::uint64_t lead = high ^ continuation;
         const std::uint64_t three = lead & m.three_bytes;
-        wrong_ |= lead & m.looked_up_0;
+        wrong_ |= lead & ~(m.high_four | m.low_four);
         if constexpr (width < 64) {  // the bytes expected of the next step in the same word
             const std::uint64_t expected = lead << bits | three << 2 * bits | carry_;
             wrong_ |= (expected ^ continuation) & ~(~std::uint64_t{0} << width);
@@ -91,6 +93,7 @@ private:
         wrong_ |= unvouched;
     }
 
+    std::uint64_t last_kept_;
     std::uint64_t carry_ = 0;  // continuation bytes the step before expects at the start of this one
     std::uint64_t wrong_ = 0;
     unsigned fewer_bits_ = 0;
@@ -113,17 +116,16 @@ private:
     const __m256i by_high = both_halves_avx2(by_high_bits);
     const __m256i by_low = both_halves_avx2(leads.by_low());
     const __m256i low_four = _mm256_set1_epi8(0x0F);
-    RunCount<32, 1> count;
+    RunCount<32, 1> count(length);
     for (std::size_t at = 0; at < length; at += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + at));
         const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
         const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(by_high, high_four),
                                                    _mm256_shuffle_epi8(by_low, _mm256_and_si256(v, low_four)));
-        const __m256i zero = _mm256_setzero_si256();
+        const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), _mm256_setzero_si256());
         count.add({mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
                    mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
-                   mask_avx2(_mm256_cmpeq_epi8(looked_up, zero)), mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)),
-                   ~mask_avx2(_mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), zero))},
+                   mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), ~mask_avx2(no_low_four)},
                   run + at, length - at, leads);
     }
     return count.beyond();
@@ -151,15 +153,15 @@ int count_run_neon(const char* run, std::size_t length, const VouchedLeads& lead
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
     const uint8x16_t low_four = vdupq_n_u8(0x0F);
-    RunCount<16, 4> count;
+    RunCount<16, 4> count(length);
     for (std::size_t at = 0; at < length; at += 16) {
         const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(run) + at);
         const uint8x16_t high_four = vshrq_n_u8(v, 4);
         const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
         count.add({nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),
                    nibble_mask(vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(static_cast<std::int8_t>(0xC0)))),
-                   nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))), nibble_mask(vceqzq_u8(looked_up)),
-                   nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vtstq_u8(looked_up, low_four))},
+                   nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))), nibble_mask(vcgtq_u8(looked_up, low_four)),
+                   nibble_mask(vtstq_u8(looked_up, low_four))},
                   run + at, length - at, leads);
     }
     return count.beyond();
