@@ -110,6 +110,9 @@ private:
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(half.data())));
 }
 
+// A run of one step apart, as most are: its loop and the state carried
+// from step to step fold away.
+template <bool one_step>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] [[gnu::noinline]] int count_characters_avx2(const char* run,
                                                                                    std::size_t length,
                                                                                    const VouchedLeads& leads) {
@@ -117,7 +120,8 @@ private:
     const __m256i by_low = both_halves_avx2(leads.by_low());
     const __m256i low_four = _mm256_set1_epi8(0x0F);
     RunCount<32, 1> count(length);
-    for (std::size_t at = 0; at < length; at += 32) {
+    std::size_t at = 0;
+    do {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + at));
         const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
         const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(by_high, high_four),
@@ -126,8 +130,9 @@ private:
         count.add({mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
                    mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
                    mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), ~mask_avx2(no_low_four)},
-                  run + at, length - at, leads);
-    }
+                  run + at, one_step ? length : length - at, leads);
+        at += 32;
+    } while (!one_step && at < length);
     return count.beyond();
 }
 
@@ -137,8 +142,9 @@ private:
     if (length <= 32) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
         if (_bzhi_u64(mask_avx2(first), static_cast<unsigned>(length)) == 0) return 0;
+        return count_characters_avx2<true>(run, length, leads);
     }
-    return count_characters_avx2(run, length, leads);
+    return count_characters_avx2<false>(run, length, leads);
 }
 #endif
 
