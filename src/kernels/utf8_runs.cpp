@@ -110,29 +110,44 @@ private:
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(half.data())));
 }
 
-// A run of one step apart, as most are: its loop and the state carried
-// from step to step fold away.
-template <bool one_step>
+// What a step sees of the 32 bytes at `p`.
+struct LookupsAvx2 {
+    __m256i by_high, by_low;
+};
+
+[[gnu::target("avx2")]] inline StepMasks masks_avx2(const char* p, const LookupsAvx2& lookups) {
+    const __m256i low_four = _mm256_set1_epi8(0x0F);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
+    const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
+                                               _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, low_four)));
+    const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), _mm256_setzero_si256());
+    return {mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
+            mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
+            mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), mask_avx2(no_low_four) ^ 0xFFFFFFFF};
+}
+
+// A run of up to 32 bytes in one step, as most are, its loop and the state
+// carried from step to step folded away; a longer one in steps of 64, the
+// masks of two loads in each word.
+template <unsigned step>
 [[gnu::target("avx2,bmi,bmi2,popcnt")]] [[gnu::noinline]] int count_characters_avx2(const char* run,
                                                                                    std::size_t length,
                                                                                    const VouchedLeads& leads) {
-    const __m256i by_high = both_halves_avx2(by_high_bits);
-    const __m256i by_low = both_halves_avx2(leads.by_low());
-    const __m256i low_four = _mm256_set1_epi8(0x0F);
-    RunCount<32, 1> count(length);
+    const LookupsAvx2 lookups{both_halves_avx2(by_high_bits), both_halves_avx2(leads.by_low())};
+    RunCount<step, 1> count(length);
     std::size_t at = 0;
     do {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + at));
-        const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
-        const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(by_high, high_four),
-                                                   _mm256_shuffle_epi8(by_low, _mm256_and_si256(v, low_four)));
-        const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), _mm256_setzero_si256());
-        count.add({mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
-                   mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
-                   mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), ~mask_avx2(no_low_four)},
-                  run + at, one_step ? length : length - at, leads);
-        at += 32;
-    } while (!one_step && at < length);
+        StepMasks m = masks_avx2(run + at, lookups);
+        if constexpr (step == 64) {
+            const StepMasks m2 = masks_avx2(run + at + 32, lookups);
+            m = {m.high | m2.high << 32, m.continuation | m2.continuation << 32,
+                 m.three_bytes | m2.three_bytes << 32, m.high_four | m2.high_four << 32,
+                 m.low_four | m2.low_four << 32};
+        }
+        count.add(m, run + at, step == 32 ? length : length - at, leads);
+        at += step;
+    } while (step == 64 && at < length);
     return count.beyond();
 }
 
@@ -142,9 +157,9 @@ template <bool one_step>
     if (length <= 32) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
         if (_bzhi_u64(mask_avx2(first), static_cast<unsigned>(length)) == 0) return 0;
-        return count_characters_avx2<true>(run, length, leads);
+        return count_characters_avx2<32>(run, length, leads);
     }
-    return count_characters_avx2<false>(run, length, leads);
+    return count_characters_avx2<64>(run, length, leads);
 }
 #endif
 
