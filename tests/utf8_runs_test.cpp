@@ -124,13 +124,14 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
                 const std::string characters = block(lead, second);
                 const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
                                          std::to_string(static_cast<int>(simd));
-                const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * (lead >= 0xE0 ? 3 : 2));
+                const std::size_t length = lead >= 0xE0 ? 3 : 2;
+                const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
                 if (!vector_code || !well_formed(lead, second)) {
                     EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
                     continue;
                 }
                 EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
-                for (std::size_t cut = 1; cut < (lead >= 0xE0 ? 3u : 2u); ++cut)
+                for (std::size_t cut = 1; cut < length; ++cut)
                     EXPECT_EQ(counted(count, run.substr(0, run.size() - cut), leads), run_not_counted)
                         << name << " cut short by " << cut;
             }

@@ -61,7 +61,7 @@ public:
     unsigned fewer_at(const unsigned char* c) const {
         const bool three = c[0] >= 0xE0;
         const Block& block = blocks_[block_of(c[0], c[1])];
-        const unsigned last = three ? c[2] : c[1];  // shifts below take it modulo 64
+        const unsigned last = three ? c[2] : c[1];
         return static_cast<unsigned>((block.fewer_low >> (last & 63) & 1) | (block.fewer_high >> (last & 63) & 1) << 1);
     }
 
@@ -78,9 +78,9 @@ private:
 
 // The columns that the characters of the `length` bytes at `run` take
 // beyond one a byte, if each byte above 0x7F belongs to a well-formed
-// character whose lead byte or block vouches for it; run_not_counted otherwise, and
-// always where the processor has no vector code for it and the run is not
-// ASCII. The 63 bytes after the run are readable.
+// character whose lead byte or block vouches for it; run_not_counted
+// otherwise, and always where the processor has no vector code for it and
+// the run is not ASCII. The 63 bytes after the run are readable.
 constexpr int run_not_counted = INT_MIN;
 using CountRun = int (*)(const char* run, std::size_t length, const VouchedLeads& leads);
 

@@ -117,7 +117,7 @@ public:
         return counted != run_not_counted ? counted : columns_one_by_one(text, from, to);
     }
 
-    // What the count by lead bytes has been taught so far.
+    // The leads and blocks learned so far, as the count of runs reads them.
     const VouchedLeads& vouched() const { return vouched_; }
 
 private:
