@@ -76,9 +76,17 @@ void Utf8Widths::learn_lead(std::uint8_t first) {
 }
 
 // The 64 characters that differ from (first, second) in their last byte,
-// each with its own width: 64 calls of wcwidth(). A block that is not
+// each with its own width: the pair's, where it keeps one for all 64 of a
+// lead of three bytes, or 64 calls of wcwidth(). A block that is not
 // well-formed stays unvouched.
 void Utf8Widths::learn_block(std::uint8_t first, std::uint8_t second) {
+    const std::uint8_t place = pair(first, second);
+    if (first >= 0xE0 && place != pair_unknown && place != pair_by_character) {
+        const unsigned fewer = place & 3u;
+        const std::uint64_t all = ~std::uint64_t{0};
+        vouched_.vouch_block(first, second, {(fewer & 1) != 0 ? all : 0, (fewer & 2) != 0 ? all : 0});
+        return;
+    }
     const char bytes[] = {static_cast<char>(first), static_cast<char>(second), '\x80', '\0'};
     const Utf8Char c = utf8_char_at(bytes);
     if (c.length < 2) return;
