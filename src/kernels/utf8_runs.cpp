@@ -35,8 +35,8 @@ constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0
 // What a step sees of its bytes: `bits` bits for each, in memory order.
 struct StepMasks {
     std::uint64_t high;          // above 0x7F
-    std::uint64_t continuation;  // from 0x80 to 0xBF
-    std::uint64_t three_bytes;   // from 0xE0 to 0xEF
+    std::uint64_t continuation;  // of those, from 0x80 to 0xBF (the others' bit 6 may be set)
+    std::uint64_t three_bytes;   // of the lead bytes, from 0xE0 to 0xEF (the others' may be set)
     std::uint64_t high_four;     // the lookup's high four bits are not all 0: two fewer, or by block
     std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block; neither: not vouched for
 };
@@ -122,8 +122,10 @@ struct LookupsAvx2 {
     const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
                                                _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, low_four)));
     const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), _mm256_setzero_si256());
-    return {mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
-            mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
+    // Bits 6 and 5 of each byte moved to its top: a byte above 0x7F with bit
+    // 6 clear continues a character, and a lead byte with bit 5 set leads
+    // three bytes (or four, and is never vouched for).
+    return {mask_avx2(v), mask_avx2(_mm256_add_epi8(v, v)) ^ 0xFFFFFFFF, mask_avx2(_mm256_slli_epi16(v, 2)),
             mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), mask_avx2(no_low_four) ^ 0xFFFFFFFF};
 }
 
