@@ -69,7 +69,7 @@ private:
     static constexpr std::size_t two_byte_leads = 0xE0 - 0xC0;
     static std::size_t block_of(std::uint8_t lead, std::uint8_t second) {
         return lead < 0xE0 ? std::size_t{lead} - 0xC0
-                           : two_byte_leads + ((std::size_t{lead} & 0x0F) << 6 | (second & std::size_t{0x3F}));
+                           : (std::size_t{lead} << 6 | (second & std::size_t{0x3F})) - ((0xE0 << 6) - two_byte_leads);
     }
 
     std::array<std::uint8_t, 16> by_low_{};
