@@ -10,7 +10,7 @@ CpuFeatures detect() {
     // Every processor with BMI2 has LZCNT too (Intel's since Haswell, AMD's
     // since long before), which not every compiler lets this ask.
     return {__builtin_cpu_supports("ssse3") != 0, __builtin_cpu_supports("avx2") != 0,
-            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")};
+            __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")};
 #else
     return {};
 #endif

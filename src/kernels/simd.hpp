@@ -19,7 +19,7 @@ enum class Simd { portable, sse2, detected };
 struct CpuFeatures {
     bool ssse3 = false;
     bool avx2 = false;
-    bool bmi2 = false;  // with POPCNT, and LZCNT, which every processor with BMI2 has
+    bool bmi2 = false;  // with BMI1 and POPCNT, and LZCNT, which every processor with BMI2 has
 };
 
 CpuFeatures cpu_features(Simd simd);
