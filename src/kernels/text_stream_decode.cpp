@@ -122,13 +122,6 @@ DecodeCode decode_code(Simd simd) {
     return code;
 }
 
-std::size_t drop_carriage_returns(std::span<char> bytes, const DecodeCode& code) {
-    const void* first = std::memchr(bytes.data(), '\r', bytes.size());
-    if (first == nullptr) return bytes.size();
-    return code.drop_from(bytes.data(), static_cast<std::size_t>(static_cast<const char*>(first) - bytes.data()),
-                          bytes.size());
-}
-
 // Most blocks hold neither byte, and are looked at once.
 DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code) {
     const std::size_t first = code.first_cr_or_ctrl_z(block.data(), block.size());

@@ -30,8 +30,4 @@ DecodeCode decode_code(Simd simd);
 // Decodes `block` in place.
 DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code);
 
-// Drops every carriage return of `bytes` in place, moving the other bytes
-// to the front; returns how many there are.
-std::size_t drop_carriage_returns(std::span<char> bytes, const DecodeCode& code);
-
 }  // namespace srclist
