@@ -138,7 +138,7 @@ void check_file_name(std::string_view argument) {
 }
 
 std::string listing_of(std::string_view source, std::string_view file_name, const Settings& settings) {
-    return test::capture(source, settings, 128 * 1024, {4096, test::least_output + 512}, Simd::detected, file_name).printed;
+    return test::capture(source, settings, 128 * 1024, {4096, test::least_output + 512}, best_level(), file_name).printed;
 }
 
 // A whole run: the messages, the status and the listing that the words call for.

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "every_simd.hpp"
 #include "generated_corpus.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
@@ -44,19 +43,16 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
         const std::string source = test::generated(kind.kind, 1 << 20);
         for (const Settings settings : settings_to_try) {
             const std::string expected = reference(source, settings);
-            // Large buffers, as the program has, and odd small ones that cut
-            // reads, runs and tab expansions anywhere.
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines;
+            // Large buffers, as the program has, at every level; and odd
+            // small ones that cut reads, runs and tab expansions anywhere.
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                    << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " " << level.name();
             EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
             // Many block ends, and an output buffer that is often nearly full.
             EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " SSE2";
         }
     }
 }
@@ -115,9 +111,9 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     for (std::int16_t width = 1; width <= 66; ++width) {
         const Settings settings{width, 55};
         const std::string expected = reference(source, settings);
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
+        for (const SimdLevel level : levels_present())
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << "-T" << width << " " << level.name();
         EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
             << "-T" << width << " reads of a byte";
     }
@@ -137,9 +133,9 @@ TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
     }
     for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
         const std::string expected = reference(source, settings);
-        for (const Simd simd : test::every_simd)
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected)
-                << "-T" << settings.tab_width;
+        for (const SimdLevel level : levels_present())
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << "-T" << settings.tab_width << " " << level.name();
     }
 }
 
@@ -148,9 +144,8 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     const std::string source = "\tx\n\t\ty\n";
     const std::string expected = reference(source, {32, 55});
     EXPECT_NE(expected.find(std::string(32, ' ') + "x\r\n"), std::string::npos);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024), expected);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::portable), expected);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
+    for (const SimdLevel level : levels_present())
+        EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, level), expected) << level.name();
 }
 
 // Short lines make the next block go in stretches of plain lines; there each
@@ -171,8 +166,10 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
         for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
-                << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                    << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block << " "
+                    << level.name();
         }
     }
 }
@@ -200,9 +197,9 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
         const std::string expected = reference(source, settings);
         for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
             const std::size_t first = std::min<std::size_t>(1000, end);
-            for (const Simd simd : test::every_simd) {
+            for (const SimdLevel level : levels_present()) {
                 const test::Capture cut =
-                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, simd);
+                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, level);
                 ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
             }
         }
@@ -222,14 +219,13 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             const Settings settings = in_utf8(bytes);
             const std::string expected = reference(source, settings);
             const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << name;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                    << name << " " << level.name();
             EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << name << " small buffers";
             EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << name << " short blocks";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
-                << name << " plain C++";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
         }
     }
 }
@@ -258,8 +254,9 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
-                << "blocks of " << block;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                    << "blocks of " << block << " " << level.name();
         }
         EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }
@@ -286,9 +283,9 @@ TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
         const Settings settings = in_utf8(bytes);
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{61}, std::size_t{200}, std::size_t{4096}}) {
-            for (const Simd simd : test::every_simd) {
-                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, simd) == expected)
-                    << "blocks of " << block << " -T" << bytes.tab_width;
+            for (const SimdLevel level : levels_present()) {
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, level) == expected)
+                    << "blocks of " << block << " -T" << bytes.tab_width << " " << level.name();
             }
         }
     }

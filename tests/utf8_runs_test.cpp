@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "every_simd.hpp"
+#include "kernels/levels.hpp"
 #include "kernels/utf8_runs.hpp"
 
 namespace srclist {
@@ -54,15 +54,15 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        const bool vector_code = count != count_run_code(Simd::portable);
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
         for (const auto& c : cases) {
             // The bytes after the run continue its characters, to be left alone.
             const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
             const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
             EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
-                << testing::PrintToString(c.run) << " with vector code " << static_cast<int>(simd);
+                << testing::PrintToString(c.run) << " at " << level.name();
         }
     }
 }

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <span>
 
-#include "kernels/simd.hpp"
-
 namespace srclist {
 
 constexpr char ctrl_z = 26;
@@ -17,15 +15,13 @@ struct DecodedBlock {
     bool data_ended;   // a Ctrl-Z ended the data in this block
 };
 
-// The code that decoding runs, chosen once for the processor.
+// The code that decoding runs at one level, chosen once for the run.
 struct DecodeCode {
     // The offset of the first carriage return or Ctrl-Z, or the size.
     std::size_t (*first_cr_or_ctrl_z)(const char* bytes, std::size_t size);
     // Drops the carriage returns from `from`, which is one; the bytes kept.
     std::size_t (*drop_from)(char* bytes, std::size_t from, std::size_t size);
 };
-
-DecodeCode decode_code(Simd simd);
 
 // Decodes `block` in place.
 DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code);

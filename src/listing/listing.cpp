@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
-#include "listing/kernels.hpp"
+#include "kernels/levels.hpp"
+#include "kernels/short_lines.hpp"
 #include "listing/output_window.hpp"
 #include "listing/read_rule.hpp"
-#include "kernels/short_lines.hpp"
 #include "listing/tabs.hpp"
-#include "listing/utf8.hpp"
+#include "listing/utf8_widths.hpp"
 
 namespace srclist {
 namespace {
@@ -247,7 +247,7 @@ private:
     // The walk of ASCII stops at the first byte above 0x7F, so its marks
     // hold those bytes too; the other two walks have byte mode's marks.
     template <Reading reading>
-    MarkWindow marks_kernel() const {
+    MarkKernel marks_kernel() const {
         return reading == Reading::ascii ? mark_and_high_ : mark_;
     }
 
@@ -331,8 +331,8 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const MarkWindow mark_;
-    const MarkWindow mark_and_high_;  // for the walk of ASCII
+    const MarkKernel mark_;
+    const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool utf8_;
     Utf8Widths widths_;
     const ListShortLines short_lines_code_;
@@ -483,8 +483,8 @@ char* Listing::start_page(char* out, Pages& pages) {
 }  // namespace
 
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd) {
-    const Kernels kernels = choose_kernels(simd, settings);
+                       const Settings& settings, TextOutput& printer, SimdLevel level) {
+    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
     Listing listing(title, settings, printer, kernels);
     SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {

@@ -1,92 +1,13 @@
 // Widths from the C library, and encoding a code point.
 #include "listing/utf8.hpp"
 
-#include <bit>
-#include <cstring>
 #include <cwchar>
 
 namespace srclist {
-namespace {
-
-// How many bytes below 0x80 begin `bytes`, up to 7; at least 1 when the
-// first is one. The 8 bytes are readable.
-std::size_t ascii_before_high_byte(const char* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        const std::uint64_t high = (word & 0x8080808080808080) | std::uint64_t{1} << 63;
-        return static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    } else {
-        std::size_t count = 0;
-        while (count < 8 && static_cast<std::uint8_t>(bytes[count]) < 0x80) ++count;
-        return count;
-    }
-}
-
-}  // namespace
 
 int utf8_width(std::uint32_t code) {
     const int width = ::wcwidth(static_cast<wchar_t>(code));
     return width < 0 ? 1 : width;
-}
-
-std::uint8_t Utf8Widths::learn_pair(std::uint8_t first, std::uint8_t second) {
-    const char bytes[] = {static_cast<char>(first), static_cast<char>(second), '\x80', '\0'};
-    const Utf8Char c = utf8_char_at(bytes);
-    if (c.length < 2) return pair_by_character;
-    const std::uint32_t base = c.length == 2 ? c.code : c.code & ~0x3Fu;
-    const std::uint32_t last = c.length == 2 ? c.code : base + 0x3F;
-    const int width = utf8_width(base);
-    for (std::uint32_t code = base + 1; code <= last; ++code)
-        if (utf8_width(code) != width) return pair_by_character;
-    const auto length = static_cast<unsigned>(c.length);
-    return static_cast<std::uint8_t>(length << 2 | (length - static_cast<unsigned>(width)));
-}
-
-// Vouched for where all 64 of its pairs hold characters of one kind, of
-// one column fewer than their bytes or of two fewer; a lead of mixed
-// blocks stops at the first block that differs.
-void Utf8Widths::learn_lead(std::uint8_t first) {
-    leads_learned_ |= std::uint64_t{1} << (first - first_paired);
-    const auto learned = [this, first](unsigned second) {
-        std::uint8_t& place = pair(first, static_cast<std::uint8_t>(second));
-        if (place == pair_unknown) place = learn_pair(first, static_cast<std::uint8_t>(second));
-        return place;
-    };
-    const std::uint8_t kind = learned(0x80);
-    for (unsigned second = 0x81; second <= 0xBF; ++second)
-        if (learned(second) != kind) return;
-    const int fewer = kind & 3;
-    if (kind != pair_by_character && (fewer == 1 || fewer == 2)) vouched_.vouch(first, fewer);
-}
-
-int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {
-    const auto byte = [text](std::size_t at) { return static_cast<std::uint8_t>(text[at]); };
-    int beyond = 0;
-    for (std::size_t at = from; at < to;) {
-        const std::uint8_t first = byte(at);
-        if (first < 0x80) {
-            at += ascii_before_high_byte(text + at);  // may go past `to`, which ends the loop
-            continue;
-        }
-        if (first >= first_paired && first <= last_paired) {
-            std::uint8_t& place = pair(first, byte(at + 1));
-            if (place == pair_unknown) {
-                place = learn_pair(first, byte(at + 1));
-                if ((leads_learned_ >> (first - first_paired) & 1) == 0) learn_lead(first);
-            }
-            const unsigned length = place >> 2;  // 0 for a pair counted by character
-            if (length == 2 || (length == 3 && (byte(at + 2) & 0xC0) == 0x80)) {
-                beyond -= place & 3;
-                at += length;
-                continue;
-            }
-        }
-        const Utf8Char c = utf8_char_at(text + at);
-        if (c.length > 1) beyond += width(c.code) - static_cast<int>(c.length);
-        at += c.length;
-    }
-    return beyond;
 }
 
 std::size_t encode_utf8(std::uint32_t code, char* out) {

@@ -50,7 +50,7 @@ inline SourceReader reads_sized(std::string_view source, std::vector<std::size_t
 }
 
 inline Capture capture(const SourceReader& read, const Settings& settings = {}, Buffers buffers = {},
-                       Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
+                       SimdLevel level = best_level(), std::string_view file_name = "prog.c") {
     Capture captured;
     std::vector<char> output(buffers.output);
     TextOutput printer(output, [&captured](std::string_view bytes) {
@@ -59,14 +59,14 @@ inline Capture capture(const SourceReader& read, const Settings& settings = {}, 
         return true;
     });
     std::vector<char> input(buffers.input);
-    captured.result = list_source(read, input, make_listing_title(file_name), settings, printer, simd);
+    captured.result = list_source(read, input, make_listing_title(file_name), settings, printer, level);
     return captured;
 }
 
 // The source in reads of at most `block` bytes.
 inline Capture capture(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
-                       Buffers buffers = {}, Simd simd = Simd::detected, std::string_view file_name = "prog.c") {
-    return capture(reads_of(source, block), settings, buffers, simd, file_name);
+                       Buffers buffers = {}, SimdLevel level = best_level(), std::string_view file_name = "prog.c") {
+    return capture(reads_of(source, block), settings, buffers, level, file_name);
 }
 
 // What the printer receives from listing `source` in reads of at most
@@ -74,8 +74,8 @@ inline Capture capture(std::string_view source, const Settings& settings = {}, s
 // of the tests that compare listings. A listing that does not end as listed
 // comes back with a last line that says so, which no expected listing has.
 inline std::string listed(std::string_view source, const Settings& settings = {}, std::size_t block = 128 * 1024,
-                          std::size_t output = least_output, Simd simd = Simd::detected) {
-    const Capture captured = capture(source, settings, block, {block + min_input_buffer, output}, simd);
+                          std::size_t output = least_output, SimdLevel level = best_level()) {
+    const Capture captured = capture(source, settings, block, {block + min_input_buffer, output}, level);
     if (captured.result == ListResult::listed) return captured.printed;
     return captured.printed + "\n(the listing did not end as listed)";
 }
