@@ -123,6 +123,21 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     }
 }
 
+// Tabs to far stops, more spaces in one read than its room holds, then a
+// run of letters longer than one store in the same read: the room must be
+// there again after the spaces, wherever in the buffer they end. Output
+// buffers 40 bytes apart put the second read's start at every place the
+// first read can leave it (with -T2100 the listing once stored past the
+// printer's buffer where only 80 of them do).
+TEST(MatchesReference, WhenALongRunFollowsTabsToFarStops) {
+    const std::string line = std::string(37, 'a') + "\t\t\t\t\t" + std::string(154, 'b') + "\n";
+    const std::string source = line + line + line;
+    const Settings settings{2100, 55};
+    const std::string expected = reference(source, settings);
+    for (std::size_t output = test::least_output; output < test::least_output + 11000; output += 40)
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, output) == expected) << "output buffer " << output;
+}
+
 // Runs of tabs of every length that end at every place around the 159th
 // character, where a read must cut the run.
 TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
@@ -260,6 +275,21 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         }
         EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }
+}
+
+// A lead byte cut short by the byte after it, at every place of the run
+// before a tab: the run is counted a character at a time, the lead byte
+// one column, at every level.
+TEST(MatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    std::string source;
+    for (std::size_t before = 0; before <= 70; ++before)
+        source.append("\xC3\xA9\t").append(before, 'a').append("\xC3" "b\tX\n");
+    const Settings settings = in_utf8({4, 55});
+    const std::string expected = reference(source, settings);
+    for (const SimdLevel level : levels_present())
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected) << level.name();
 }
 
 // The first byte above 0x7F of a region at every place of a read: after

@@ -67,5 +67,32 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
     }
 }
 
+// A lead byte, a stray continuation byte and a whole character at every
+// place of runs that span one to three steps: the last byte of a step is
+// checked as each other is.
+TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
+    const VouchedLeads leads = some_leads();
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count == kernels_at(SimdLevel{}, true).count_run) continue;  // it counts ASCII runs only
+        for (std::size_t length = 1; length <= 70; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                const auto counted = [&](std::string_view piece) {
+                    std::string run(length + 64, '\0');
+                    for (std::size_t i = 0; i < length; ++i) run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
+                    return count(run.data(), length, leads);
+                };
+                const std::string where = std::string(level.name()) + " length " + std::to_string(length) +
+                                          " at " + std::to_string(at);
+                EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
+                EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
+                if (at + 1 < length) {
+                    EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace srclist
