@@ -135,7 +135,8 @@ std::string model_utf8_title(std::string_view joined) {
             std::mbstate_t out{};
             const auto capital = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(code)));
             const std::size_t written = std::wcrtomb(bytes, capital, &out);
-            piece = written <= MB_LEN_MAX && capital != 0 ? std::string(bytes, written) : std::string(joined.substr(at, length));
+            const bool capital_written = written <= MB_LEN_MAX && capital != 0;
+            piece = capital_written ? std::string(bytes, written) : std::string(joined.substr(at, length));
             taken = length;
         }
         if (title.size() + piece.size() > ListingTitle::capacity) break;
@@ -171,7 +172,8 @@ void check_file_name(std::string_view argument) {
 }
 
 std::string listing_of(std::string_view source, std::string_view file_name, const Settings& settings) {
-    return test::capture(source, settings, 128 * 1024, {4096, test::least_output + 512}, best_level(), file_name).printed;
+    const test::Buffers buffers{4096, test::least_output + 512};
+    return test::capture(source, settings, 128 * 1024, buffers, best_level(), file_name).printed;
 }
 
 // A whole run: the messages, the status and the listing that the words call for.

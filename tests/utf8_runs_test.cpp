@@ -79,7 +79,8 @@ TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
             for (std::size_t at = 0; at < length; ++at) {
                 const auto counted = [&](std::string_view piece) {
                     std::string run(length + 64, '\0');
-                    for (std::size_t i = 0; i < length; ++i) run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
+                    for (std::size_t i = 0; i < length; ++i)
+                        run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
                     return count(run.data(), length, leads);
                 };
                 const std::string where = std::string(level.name()) + " length " + std::to_string(length) +

@@ -275,8 +275,8 @@ private:
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
             at = print_read<reading>(text, marks, out, pages, at);
         }
-        while (at < text.size()) {
-            if (!read_in_region(text, at, last)) break;
+        const std::size_t in_region = region_reads_end<reading != Reading::bytes>(text, last);
+        while (at < in_region) {
             if (pages.pending()) out = start_page(out, pages);
             at = print_read<reading>(text, marks, out, pages, at);
         }

@@ -4,7 +4,7 @@
 // well-formed character ends before it instead. A NUL ends the text that
 // is printed, not the read. Every part of the listing that must know how
 // far a read goes asks here: the end of its text at a NUL, which reads lie
-// wholly in a region, and whether one near the region's end does.
+// wholly in a region, and which of those near the region's end lie in it.
 #pragma once
 
 #include <cstddef>
@@ -44,17 +44,26 @@ constexpr std::size_t whole_reads_end(std::size_t size, bool last) {
     return last || size < read_reach<utf8> ? 0 : size - read_reach<utf8> + 1;
 }
 
-// Whether a read at `at`, at or past whole_reads_end, lies in the region of
-// `text`: at the end of the data always (the sentinel ends it), else only
-// if a line feed ends it there.
-inline bool read_in_region(std::string_view text, std::size_t at, bool last) {
-    return last || text.find('\n', at) != std::string_view::npos;
+// Where the reads of a region end: one that starts at or past
+// whole_reads_end lies in the region only if a line feed ends it there, so
+// they are the reads that start before the last line feed; at the end of
+// the data every read is, as the sentinel ends the last. Only the bytes past
+// whole_reads_end are looked at.
+template <bool utf8>
+std::size_t region_reads_end(std::string_view text, bool last) {
+    if (last) return text.size();
+    const std::size_t whole = whole_reads_end<utf8>(text.size(), last);
+    const std::size_t line_feed = text.substr(whole).rfind('\n');
+    return line_feed == std::string_view::npos ? whole : whole + line_feed + 1;
 }
 
 // A NUL at `nul` ends the text of its read: the rest of the read is
 // dropped, up to its line feed or its limit, or in UTF-8 up to a character
-// that would cross that. Returns where the next read starts.
-inline std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
+// that would cross that. Returns where the next read starts. Out of line,
+// as NULs are rare: inlined into the listing's walk it cost C-like source
+// 1.4% (3.43 instructions a byte, not 3.38).
+[[gnu::noinline]] inline std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit,
+                                                          bool utf8) {
     const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
     if (line_feed != std::string_view::npos) return line_feed + 1;
     if (limit >= text.size()) return text.size();
