@@ -294,7 +294,7 @@ TEST(MatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
 
 // The first byte above 0x7F of a region at every place of a read: after
 // tabs, in the read's last 7 bytes, after tabs at far stops, and before a
-// tab whose run began in an earlier window of marks or in the same one.
+// tab whose run began in an earlier word of marks or in the same one.
 // Each region is walked as ASCII up to that byte and as characters on.
 TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
     const test::Utf8Locale locale;
