@@ -1,19 +1,23 @@
 // The listing through the real lp to a private CUPS server: the bytes that
 // reach a raw queue, the pages that come out of a queue that converts text
 // to PDF, the job's name, what the user sees when the spooler cannot take
-// the job, and that a run stopped by a signal or a full spool folder leaves
-// no job at all. Reported as skipped, with the reason, where CUPS cannot be
-// run.
+// the job, that a run stopped by a signal or a full spool folder leaves no
+// job at all, and that a signal to the process group at any moment leaves
+// a whole job or none. Reported as skipped, with the reason, where CUPS
+// cannot be run.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "private_cups.hpp"
 #include "process.hpp"
@@ -190,6 +194,69 @@ TEST_F(Cups, LeavesNoJobWhenStoppedWhileItLists) {
     EXPECT_FALSE(cups->job(1)) << "nothing reached the printer";
 }
 
+// A signal to the whole process group, as Ctrl-C at the terminal sends it,
+// or the kill of a script with its children, at 20 moments spread over a
+// run with a listing of a few MB. While srclist lists, the run ends with no
+// job; once lp sends the listing, which takes most of the run, the signal
+// waits for lp. Either way srclist ends by that signal, unless it had ended
+// first, and the queue then holds whole listings alone: none cut short,
+// none left pending with nothing in it.
+class SignalToTheGroup : public Cups {
+protected:
+    void expect_whole_job_or_none(int signal) {
+        std::string large;
+        while (large.size() < 2'500'000) large += awkward_source();
+        scratch.write("large.c", large);
+        const std::string listing = srclist("large.c 4>prn").printer;
+        std::filesystem::create_directory(scratch.path("spool"));
+        const std::string command =
+            "exec " + cups->environment() + "TMPDIR=\"$PWD/spool\" \"$SRCLIST\" large.c 2>err";
+        // How long a whole run takes here, at its quickest of three.
+        auto quickest = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_EQ(scratch.shell(command).status, 0) << scratch.read("err");
+            quickest = std::min(quickest, std::chrono::steady_clock::now() - start);
+        }
+        std::size_t jobs = job_count();
+        ASSERT_EQ(jobs, 3u);
+        int held = 0;  // runs that the signal reached while lp sent their job
+        for (int moment = 0; moment < 20; ++moment) {
+            const pid_t pid = scratch.start_shell(command, {.own_process_group = true});
+            std::this_thread::sleep_for(quickest * moment / 20);
+            ::kill(-pid, signal);
+            const Outcome outcome = scratch.finish(pid);
+            const std::size_t now = job_count();
+            const bool new_job = now == jobs + 1;
+            const std::string at = "moment " + std::to_string(moment) + ": status " + std::to_string(outcome.status) +
+                                   ", " + std::to_string(now - jobs) + " new jobs";
+            EXPECT_TRUE(now == jobs || new_job) << at;
+            EXPECT_TRUE(outcome.status == 128 + signal || (outcome.status == 0 && new_job)) << at;
+            EXPECT_EQ(scratch.read("err"), "") << at;
+            EXPECT_TRUE(std::filesystem::is_empty(scratch.path("spool"))) << at;
+            if (outcome.status == 128 + signal && new_job) ++held;
+            jobs = now;
+        }
+        EXPECT_GT(held, 0) << "no moment fell while lp sent a listing";
+        ASSERT_TRUE(cups->wait_until_idle(10)) << "jobs left pending: " << cups->pending();
+        for (std::size_t id = 1; id <= jobs; ++id) {
+            const std::optional<std::string> job = cups->job(static_cast<int>(id));
+            EXPECT_TRUE(job && *job == listing) << "job " << id << ": " << (job ? job->size() : 0) << " bytes of "
+                                                << listing.size();
+        }
+    }
+
+    // Every job the server has had, whatever became of it.
+    std::size_t job_count() const {
+        const std::string listed = cups->all_jobs();
+        return static_cast<std::size_t>(std::count(listed.begin(), listed.end(), '\n'));
+    }
+};
+
+TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfACtrlC) { expect_whole_job_or_none(SIGINT); }
+
+TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfASigterm) { expect_whole_job_or_none(SIGTERM); }
+
 // A spool file that cannot grow (the file-size limit, or a full disk) is a
 // failed write, and nothing goes to the queue.
 class FullSpool : public Cups {
@@ -221,7 +288,7 @@ TEST_F(FullSpool, PrintsNothingWhenTheTemporaryFolderIsFull) {
     std::filesystem::create_directory(scratch.path("spool"));
     scratch.write("full.sh", "mount -t tmpfs -o size=64k tmpfs spool || exit 99\n" + cups->environment() +
                                  "TMPDIR=\"$PWD/spool\" \"$SRCLIST\" large.c -L60 2>err\n");
-    expect_refused(scratch.shell("export SRCLIST && unshare -m sh full.sh"));
+    expect_refused(scratch.shell("export SRCLIST && " + private_mount_command() + " sh full.sh"));
 }
 
 // A queue that converts text to PDF, as a PDF or driverless printer does:

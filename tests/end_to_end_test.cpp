@@ -168,7 +168,6 @@ TEST_F(EndToEnd, MessagesPrecedeTheListingOnTheSameStream) {
 // Without descriptor 4 open for writing the listing goes to lp, and here
 // there is no lp to be found.
 TEST_F(EndToEnd, NeedsAPrinterOpenForWriting) {
-    if (const std::string_view why = why_no_spawn_failure(); !why.empty()) GTEST_SKIP() << why;
     std::filesystem::create_directory(scratch.path("empty"));
     const Outcome none = scratch.shell("PATH=\"$PWD/empty\" \"$SRCLIST\" prog.c -T8");
     EXPECT_EQ(none.status, 1);

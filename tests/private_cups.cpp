@@ -2,6 +2,8 @@
 #include "private_cups.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -59,13 +61,25 @@ exit 0
 constexpr const char* filter_dir = "/usr/lib/cups/filter";
 constexpr const char* pdf_printer_ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
+// Who the server runs its filters and backends as, and whose requests it
+// takes as an administrator's: as root, user lp and group root; started by
+// anyone else, who cannot change user, that user and their group.
+std::string identity() {
+    if (::geteuid() == 0) return "SystemGroup root\n";
+    const passwd* user = ::getpwuid(::geteuid());
+    const group* their_group = ::getgrgid(::getegid());
+    if (user == nullptr || their_group == nullptr) throw std::runtime_error("the user or group has no name");
+    const std::string name = user->pw_name, group_name = their_group->gr_name;
+    return "User " + name + "\nGroup " + group_name + "\nSystemGroup " + group_name + "\n";
+}
+
 std::string files_conf(const std::string& b) {
     return "ServerRoot " + b + "/etc\n" + "ServerBin " + b + "/serverbin\n" +
            "RequestRoot " + b + "/spool\n" + "TempDir " + b + "/spool/tmp\n" +
            "CacheDir " + b + "/cache\n" + "StateDir " + b + "/run\n" +
            "ServerKeychain " + b + "/etc/ssl\n" + "Printcap " + b + "/run/printcap\n" +
            "ErrorLog " + b + "/log/error_log\n" + "AccessLog " + b + "/log/access_log\n" +
-           "PageLog " + b + "/log/page_log\n" + "SystemGroup root\n";
+           "PageLog " + b + "/log/page_log\n" + identity();
 }
 
 // The Unix socket only, no TCP port; no authentication, since the socket
@@ -112,10 +126,13 @@ std::string lp_unavailable() {
     return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
 }
 
+std::string private_mount_command() { return ::geteuid() == 0 ? "unshare -m" : "unshare -rm"; }
+
 std::string private_tmpfs_unavailable() {
     if (find_cups_program("unshare").empty()) return "unshare is not installed (util-linux)";
     // Mounted over /tmp in a namespace of its own, which goes with the process.
-    if (std::system("unshare -m mount -t tmpfs -o size=4k tmpfs /tmp >/dev/null 2>&1") != 0)
+    const std::string mount = private_mount_command() + " mount -t tmpfs -o size=4k tmpfs /tmp >/dev/null 2>&1";
+    if (std::system(mount.c_str()) != 0)
         return "no private mount namespace with a tmpfs can be had here";
     return "";
 }
@@ -127,7 +144,6 @@ std::string PrivateCups::unavailable() {
                    "; scripts/install-deps installs cups-daemon and cups-client)";
     }
     if (!fs::exists("/usr/lib/cups/daemon/cups-exec")) return "CUPS is not installed (no cups-exec)";
-    if (::geteuid() != 0) return "a private CUPS server is set up here for root only";
     return "";
 }
 
@@ -214,6 +230,18 @@ void PrivateCups::add_converting_queue() const {
     if (client(queue, &said) != 0) throw std::runtime_error("cannot set up the pdf queue: " + said);
 }
 
+void PrivateCups::add_driverless_queue(const std::string& name, const std::string& uri,
+                                       const std::string& page_size) const {
+    // CUPS's own IPP backend, which runs as user lp, in the server's backends.
+    const fs::path backend = fs::path(dir_) / "serverbin/backend/ipp";
+    if (!fs::exists(backend)) fs::create_symlink("/usr/lib/cups/backend/ipp", backend);
+    std::string queue = "lpadmin -p " + quoted(name) + " -E -v " + quoted(uri) + " -m everywhere";
+    if (!page_size.empty()) queue += " && lpadmin -p " + quoted(name) + " -o " + quoted("PageSize=" + page_size);
+    std::string said;
+    if (client(queue + " && lpadmin -d " + quoted(name), &said) != 0)
+        throw std::runtime_error("cannot set up the driverless queue " + name + ": " + said);
+}
+
 void PrivateCups::start() {
     const fs::path b = dir_;
     for (const char* sub : {"etc/ssl", "spool/tmp", "cache", "run", "log", "out", "serverbin/backend"})
@@ -227,7 +255,8 @@ void PrivateCups::start() {
     // looks for filters there too, once, as it starts.
     fs::create_directory_symlink("/usr/lib/cups/daemon", b / "serverbin/daemon");
     if (fs::exists(filter_dir)) fs::create_directory_symlink(filter_dir, b / "serverbin/filter");
-    // Mode 0700: the backend runs as root.
+    // Mode 0700: the backend runs as the server's own user, root or the
+    // user who started it.
     write_file(b / "serverbin/backend/capture", capture_backend, fs::perms(0700));
     write_file(b / "cups-files.conf", files_conf(dir_));
     write_file(b / "cupsd.conf", server_conf(dir_));

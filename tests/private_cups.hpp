@@ -21,6 +21,11 @@ std::string find_cups_program(const std::string& name);
 // Why lp cannot be run here, or empty when it can.
 std::string lp_unavailable();
 
+// The command that runs the words after it in a mount namespace of its
+// own, where it may mount a file system: `unshare -m` for root, and for
+// anyone else `unshare -rm`, which is root in a user namespace of its own.
+std::string private_mount_command();
+
 // Why a run cannot have a small file system of its own here (a tmpfs
 // mounted in a private mount namespace, through unshare), or empty when it
 // can.
@@ -28,8 +33,9 @@ std::string private_tmpfs_unavailable();
 
 class PrivateCups {
 public:
-    // Why no private server can be run here (CUPS not installed, not root),
-    // or empty when one can.
+    // Why no private server can be run here (CUPS not installed), or empty
+    // when one can. Root or not: started by another user, it runs as that
+    // user.
     static std::string unavailable();
 
     // Why a server with the converting queue cannot be run here (as for
@@ -54,6 +60,13 @@ public:
     // Adds the queue "pdf", through cups-filters' Generic PDF printer, and
     // makes it the default destination; throws when it cannot.
     void add_converting_queue() const;
+
+    // Adds the queue `name` for a driverless printer at `uri`, made as
+    // `lpadmin -m everywhere` makes one from what the printer says of
+    // itself, on paper of `page_size` ("Letter", "A4") or the printer's
+    // default; makes it the default destination; throws when it cannot.
+    void add_driverless_queue(const std::string& name, const std::string& uri,
+                              const std::string& page_size = "") const;
 
     // Waits until no queue has a job pending or printing, for at most
     // `seconds`; false when the time ran out.

@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "driverless_printer.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
+#include "sparse_file.hpp"
 
 int main() {
     using namespace srclist::test;
@@ -13,16 +15,18 @@ int main() {
         const char* tests;
         std::string reason;
     } groups[] = {
-        {"Cups.*", PrivateCups::unavailable()},
+        {"Cups.*, FullSpool.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
+        {"Driverless.*", driverless_queue_unavailable()},
         {"CupsClient.*", lp_unavailable()},
         {"FullSpool.PrintsNothingWhenTheTemporaryFolderIsFull", private_tmpfs_unavailable()},
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
+        {"LargeFile.*", why_no_sparse_file()},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
-        {"EndToEnd.NeedsAPrinterOpenForWriting", std::string(why_no_spawn_failure())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
-        {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, Spooler.HandsLpExactlyWhatDescriptor4WouldGet, "
-         "Spooler.ReportsAFailedReadOnce",
+        {"ThroughLp.LeavesLpTheTerminalToAskForAPassword", PseudoTerminal::unavailable()},
+        {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, ThroughLp.HandsLpExactlyWhatDescriptor4WouldGet, "
+         "ThroughLp.ReportsAFailedReadOnce, ThroughLp.LeavesLpTheTerminalToAskForAPassword",
          std::string(why_no_linux_files())},
     };
     for (const auto& group : groups) {

@@ -28,8 +28,11 @@ TEST(PrintJob, SpoolsTheListingAndStartsLpOnItOnlyWhenSubmitted) {
     EXPECT_TRUE(write_all(sys, job.input(), "listing"));
     EXPECT_EQ(fake.spool, "the listing");
     EXPECT_EQ(fake.spawn_calls, 0u) << "no lp while the listing is made";
+    EXPECT_FALSE(fake.holds_stop_signals()) << "a signal while the listing is made ends the run at once";
 
     EXPECT_EQ(job.submit(), Submission::printed);
+    EXPECT_TRUE(fake.lp_started_held && fake.lp_waited_for_held) << "a signal waits while lp sends the job";
+    EXPECT_FALSE(fake.holds_stop_signals()) << "and acts once lp is done";
     EXPECT_EQ(fake.lp_argv,
               (std::vector<std::string>{"lp", "-s", "-t", "-PROG.C", "-o", "document-format=text/plain"}));
     EXPECT_EQ(fake.job, "the listing") << "lp reads the file from its start";
@@ -38,6 +41,22 @@ TEST(PrintJob, SpoolsTheListingAndStartsLpOnItOnlyWhenSubmitted) {
     EXPECT_EQ(job.submit(), Submission::printed) << "a second call gives the same answer";
     EXPECT_EQ(fake.spawn_calls, 1u);
     EXPECT_EQ(fake.wait_calls, 1u);
+}
+
+// The hold gives back the mask the run had: a signal that was blocked
+// before stays blocked, and the others are free again.
+TEST(PrintJob, GivesBackTheSignalMaskItFound) {
+    FakeSystem fake;
+    sigaddset(&fake.signal_mask, SIGINT);
+    sigaddset(&fake.signal_mask, SIGUSR1);
+    const SystemCalls sys = fake.calls();
+    PrintJob job(sys, "PROG.C");
+    ASSERT_TRUE(write_all(sys, job.input(), "a listing"));
+    EXPECT_EQ(job.submit(), Submission::printed);
+    EXPECT_TRUE(fake.lp_started_held);
+    for (int number = 1; number < 32; ++number) {
+        EXPECT_EQ(sigismember(&fake.signal_mask, number), number == SIGINT || number == SIGUSR1) << number;
+    }
 }
 
 TEST(PrintJob, SpoolsInTmpdirWhenItIsSet) {
@@ -104,6 +123,7 @@ TEST(PrintJob, ReportsWhatKeepsTheJobFromBeingPrinted) {
         EXPECT_EQ(fake.spawn_calls, c.spawn_calls) << c.label;
         EXPECT_EQ(fake.wait_calls, c.wait_calls) << c.label;
         EXPECT_EQ(fake.open_fds(), 0u) << c.label;
+        EXPECT_FALSE(fake.holds_stop_signals()) << c.label;
         // Only a name that the system refused to remove can stay.
         EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
     }

@@ -1,7 +1,8 @@
 // The listing through lp when descriptor 4 is not given, with stand-ins for
-// lp on PATH: what lp is given, what it receives and from where, and how
-// its failures and early exits, and a spool file that cannot be had or
-// written, are reported.
+// lp on PATH: what lp is given, what it receives and from where, how its
+// failures and early exits, and a spool file that cannot be had or
+// written, are reported, and that a signal while lp runs waits for it
+// while lp keeps the terminal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -49,7 +50,13 @@ protected:
 
 std::string sixty_lines_listing() {
     std::vector<std::string> lines;
-    for (int i = 1; i <= 60; ++i) lines.push_back("        line " + std::to_string(i));
+    for (int i = 1; i <= 60; ++i) {
+        // Appended: `"..." + std::to_string(i)` inserts at the front, where
+        // g++ 12 at -O3 on 32-bit processors warns of an overlap that is not
+        // there (-Wrestrict).
+        std::string line = "        line ";
+        lines.push_back(line += std::to_string(i));
+    }
     return page("PROG.C", 1, {lines.begin(), lines.begin() + 55}) +
            page("PROG.C", 2, {lines.begin() + 55, lines.end()}) + "\f";
 }
@@ -68,7 +75,11 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     // The job file appears only after a pause once the data has ended, so it
     // is there on return only if srclist waited for lp.
     fake_lp(std::string("printf '%s|' \"$@\" >args\nprintf %s \"$CUPS_SERVER\" >server\n") +
-            "sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status >ignored\n" + refuse_leaked_spool +
+            // Read by the shell itself: while it starts a command, it has
+            // every signal blocked for a moment.
+            "while read -r key value; do case $key in\n"
+            "  SigIgn:) echo \"$value\" >ignored ;; SigBlk:) echo \"$value\" >blocked ;;\n"
+            "esac; done </proc/$$/status\n" + refuse_leaked_spool +
             "cat >job.part && sleep 0.2 && mv job.part job");
     const Outcome spooled = srclist("prog.c -T8 <&-");  // standard input plays no part
     EXPECT_EQ(spooled.status, 0);
@@ -76,10 +87,16 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(scratch.read("err"), "");
     EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
     EXPECT_EQ(scratch.read("leaked"), "");
-    // srclist ignores SIGPIPE and SIGXFSZ; lp gets them back.
+    // srclist ignores SIGPIPE and SIGXFSZ; lp gets them back. lp ignores
+    // the signals that would stop it in the middle of the job, and blocks
+    // none.
     const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
     EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
     EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+        EXPECT_NE(ignored & (1ull << (number - 1)), 0u) << number;
+    }
+    EXPECT_EQ(std::stoull(scratch.read("blocked"), nullptr, 16), 0u);
     const std::string job = scratch.read("job");
     EXPECT_EQ(job, sixty_lines_listing());
     EXPECT_EQ(job, scratch.run({"prog.c", "-T8"}).printer);
@@ -87,6 +104,80 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     // The environment reaches lp unchanged: that is how it finds its server.
     scratch.shell("CUPS_SERVER=/somewhere/cups.sock PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c");
     EXPECT_EQ(scratch.read("server"), "/somewhere/cups.sock");
+}
+
+// A signal to the process group while lp sends the listing (here lp sends
+// it itself, at its start) waits until lp is done: the job is whole, and
+// then srclist ends by that signal, as a shell loop over files needs to
+// stop. It ends so even when lp failed, and says nothing more.
+TEST_F(ThroughLp, EndsByASignalToItsGroupOnlyOnceLpIsDone) {
+    const struct {
+        int signal;
+        std::string after;  // what lp does once the signal is sent
+        bool printed;
+    } cases[] = {
+        {SIGINT, "cat >job.part && sleep 0.1 && mv job.part job", true},
+        {SIGTERM, "cat >job.part && sleep 0.1 && mv job.part job", true},
+        {SIGHUP, "cat >job", true},
+        {SIGQUIT, "cat >job", true},
+        {SIGINT, "cat >/dev/null; exit 1", false},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(scratch.path("job"));
+        fake_lp("kill -" + std::to_string(c.signal) + " 0\n" + c.after);
+        // A group of its own, as a shell job has: kill 0 reaches it alone.
+        const Outcome outcome =
+            scratch.shell("ulimit -c 0; PATH=\"$PWD/bin:$PATH\" exec \"$SRCLIST\" prog.c -T8 2>err",
+                          {.own_process_group = true});
+        EXPECT_EQ(outcome.status, 128 + c.signal) << c.signal << ", " << c.after;
+        EXPECT_EQ(outcome.out, "Tabs every 8 columns\r\n") << c.signal << ", " << c.after;
+        // An emulator (qemu) tells of a signal that dumps core.
+        const std::string err = scratch.read("err");
+        EXPECT_TRUE(err.empty() || (under_emulator && c.signal == SIGQUIT)) << c.signal << ": " << err;
+        EXPECT_EQ(scratch.read("job"), c.printed ? sixty_lines_listing() : "") << c.signal << ", " << c.after;
+    }
+}
+
+// lp keeps the terminal: in srclist's process group, in the foreground, it
+// can ask for a password there and read it. Ctrl-C typed at its prompt, or
+// SIGTERM to the group, leaves lp to finish; srclist then ends by it.
+TEST_F(ThroughLp, LeavesLpTheTerminalToAskForAPassword) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    if (const std::string why = PseudoTerminal::unavailable(); !why.empty()) GTEST_SKIP() << why;
+    // Fields 5 and 8 of /proc/PID/stat: the process group, and the one in
+    // the terminal's foreground. A read from the terminal in the
+    // background would stop lp, so it reads only in the foreground.
+    fake_lp("read -r _ _ _ _ group _ _ foreground _ </proc/$$/stat\n"
+            "[ \"$group\" = \"$foreground\" ] || { echo background >&2; exit 1; }\n"
+            "printf 'Password for lp: ' >/dev/tty && read -r answer </dev/tty && printf %s \"$answer\" >answer\n"
+            "cat >job");
+    const struct {
+        const char* label;
+        std::string keys;  // typed before the password
+        int signal;        // sent to the group before the password is typed
+        int status;
+    } cases[] = {
+        {"a password", "", 0, 0},
+        {"Ctrl-C at the prompt", "\x03", 0, 128 + SIGINT},
+        {"SIGTERM to the group at the prompt", "", SIGTERM, 128 + SIGTERM},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(scratch.path("job"));
+        std::filesystem::remove(scratch.path("answer"));
+        PseudoTerminal terminal;
+        const pid_t pid = scratch.start_shell("PATH=\"$PWD/bin:$PATH\" exec \"$SRCLIST\" prog.c -T8 2>err",
+                                              {.terminal = &terminal});
+        const bool asked = terminal.wait_for("Password for lp: ");
+        if (asked && c.signal != 0) ::kill(-pid, c.signal);
+        if (asked) terminal.type(c.keys + "hunter2\n");
+        if (!asked) ::kill(-pid, SIGKILL);  // so that the test ends
+        const Outcome outcome = scratch.finish(pid);
+        ASSERT_TRUE(asked) << c.label << ": " << terminal.screen() << scratch.read("err");
+        EXPECT_EQ(outcome.status, c.status) << c.label;
+        EXPECT_EQ(scratch.read("err"), "") << c.label;
+        EXPECT_EQ(scratch.read("answer"), "hunter2") << c.label;
+        EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << c.label;
+    }
 }
 
 // The job is named after the listing's title, whatever bytes the file's

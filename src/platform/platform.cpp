@@ -3,17 +3,28 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-extern char** environ;
+// A source or a spool file may be of any size: on a 32-bit processor only
+// with 64-bit offsets, which the build asks for (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) >= 8, "build with _FILE_OFFSET_BITS=64");
 
 namespace srclist {
 namespace {
+
+// The signals that ask a run to stop.
+constexpr int stop_signal_numbers[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+
+sigset_t stop_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : stop_signal_numbers) sigaddset(&set, number);
+    return set;
+}
 
 // Waits until a non-blocking descriptor is ready; false if it cannot be.
 bool wait_for(const SystemCalls& sys, int fd, short events) {
@@ -24,32 +35,61 @@ bool wait_for(const SystemCalls& sys, int fd, short events) {
     return true;
 }
 
-// posix_spawnp with standard input on `input`. The child gets the default
-// actions for SIGPIPE and SIGXFSZ, which we ignore, and no blocked signal.
-pid_t spawn_program(std::span<char* const> argv, int input) {
-    posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-    posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
+// Sets the dispositions a child starts with: the stop signals ignored, so
+// that one sent to our process group cannot cut lp off in the middle of a
+// job; SIGPIPE and SIGXFSZ, which we ignore, back at their defaults.
+void set_child_dispositions() {
+    struct sigaction action{};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = SIG_IGN;
+    for (const int number : stop_signal_numbers) ::sigaction(number, &action, nullptr);
+    action.sa_handler = SIG_DFL;
+    for (const int number : {SIGPIPE, SIGXFSZ}) ::sigaction(number, &action, nullptr);
+}
+
+// The child's side of spawn_program, between fork and exec: system calls
+// only. A stop signal that the caller held since the fork is dropped as its
+// disposition becomes "ignore", before the mask is cleared. When the
+// program cannot be started, its errno goes back through `report`.
+[[noreturn]] void become_program(std::span<char* const> argv, int input, int report) {
+    set_child_dispositions();
     sigset_t none;
     sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    if (::dup2(input, STDIN_FILENO) >= 0 && ::sigprocmask(SIG_SETMASK, &none, nullptr) == 0)
+        ::execvp(argv[0], argv.data());
+    const int error = errno;
+    while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    ::_exit(127);
+}
 
-    pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
+// The errno that the child sent back, or 0 when its exec was done.
+int exec_error(int report) {
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(report, &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    return got == sizeof error ? error : 0;
+}
+
+// Fork and exec, as posix_spawnp would, but with the stop signals ignored in
+// the child, which posix_spawn cannot ask for. A pipe, closed on exec, says
+// whether the exec was done: it ends empty, or brings the exec's errno.
+pid_t spawn_program(std::span<char* const> argv, int input) {
+    int report[2];
+    if (::pipe(report) != 0) return -1;
+    for (const int end : report) ::fcntl(end, F_SETFD, FD_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) become_program(argv, input, report[1]);
+    const int fork_error = errno;
+    ::close(report[1]);
+    const int error = pid < 0 ? fork_error : exec_error(report[0]);
+    ::close(report[0]);
     if (error == 0) return pid;
+    if (pid > 0) {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     errno = error;
     return -1;
 }
@@ -104,6 +144,7 @@ SystemCalls posix_system_calls() {
         .environment = [](const char* name) -> const char* { return std::getenv(name); },
         .spawn = spawn_program,
         .wait = [](pid_t pid, int* status) { return ::waitpid(pid, status, 0); },
+        .signal_mask = ::sigprocmask,
     };
 }
 
@@ -190,6 +231,17 @@ void set_signal_dispositions() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
     ::signal(SIGCHLD, SIG_DFL);
+}
+
+StopSignalHold::StopSignalHold(const SystemCalls& sys) : sys_(&sys) {
+    const sigset_t held = stop_signals();
+    held_ = sys.signal_mask(SIG_BLOCK, &held, &before_) == 0;
+}
+
+// Where one of them came meanwhile, with its default action, the run ends
+// here, by that signal.
+StopSignalHold::~StopSignalHold() {
+    if (held_) sys_->signal_mask(SIG_SETMASK, &before_, nullptr);
 }
 
 }  // namespace srclist

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -37,11 +38,13 @@ struct SystemCalls {
     std::function<int(char* pattern)> make_unique_file;  // mkstemp
     std::function<int(const char* path)> unlink;
     std::function<const char*(const char* name)> environment;  // getenv
-    // Starts the program argv[0], found on PATH, with standard input on
-    // `input`, SIGPIPE and SIGXFSZ at their defaults, no signal blocked and
+    // Starts the program argv[0], found on PATH, in our process group, with
+    // standard input on `input`, SIGHUP, SIGINT, SIGQUIT and SIGTERM
+    // ignored, SIGPIPE and SIGXFSZ at their defaults, no signal blocked and
     // everything else inherited; the pid, or -1 with errno set.
     std::function<pid_t(std::span<char* const> argv, int input)> spawn;
     std::function<pid_t(pid_t pid, int* status)> wait;   // waitpid
+    std::function<int(int how, const sigset_t* set, sigset_t* before)> signal_mask;  // sigprocmask
 };
 
 // The calls of the running system.
@@ -92,6 +95,24 @@ bool exited_successfully(const SystemCalls& sys, pid_t pid);
 // limit with EFBIG, instead of killing us; SIGCHLD is at its default so that
 // a child can be waited for.
 void set_signal_dispositions();
+
+// Holds the signals that ask a run to stop, SIGHUP, SIGINT, SIGQUIT and
+// SIGTERM (the terminal's keys, its hang-up, kill), for as long as it
+// lives: one that comes meanwhile waits, and acts as the hold ends, so that
+// the run then ends by it (or goes on, if it is ignored) as it would have
+// at once.
+class StopSignalHold {
+public:
+    explicit StopSignalHold(const SystemCalls& sys);
+    StopSignalHold(const StopSignalHold&) = delete;
+    StopSignalHold& operator=(const StopSignalHold&) = delete;
+    ~StopSignalHold();
+
+private:
+    const SystemCalls* sys_;
+    sigset_t before_;
+    bool held_;
+};
 
 // Closes a descriptor when it goes out of scope.
 class UniqueFd {

@@ -38,6 +38,11 @@ Submission PrintJob::hand_over() {
     const std::array<char*, 7> argv{name.data(),          silent.data(), title_option.data(), title_.data(),
                                     format_option.data(), format.data(), nullptr};
 
+    // From here the listing is lp's to send whole: lp ignores the stop
+    // signals, and one that reaches us waits until lp is done, then ends us.
+    // lp stays in our process group, and so keeps the terminal, where it
+    // may ask for a password.
+    const StopSignalHold hold(*sys_);
     // The spool file is close-on-exec: lp keeps only the copy on its stdin.
     const pid_t pid = sys_->spawn(argv, spool_);
     if (pid < 0) return Submission::not_started;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -87,6 +88,22 @@ struct FakeSystem {
     std::size_t unnamed_open_calls = 0, unique_file_calls = 0, unlink_calls = 0, seek_calls = 0;
     short last_poll_events = 0;
     bool lp_waited_for = false;
+    // The signal mask, which starts empty, and whether every stop signal was
+    // in it as lp was started and as it was waited for.
+    sigset_t signal_mask = empty_signal_set();
+    bool lp_started_held = false, lp_waited_for_held = false;
+
+    static sigset_t empty_signal_set() {
+        sigset_t set;
+        sigemptyset(&set);
+        return set;
+    }
+
+    bool holds_stop_signals() const {
+        for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM})
+            if (!sigismember(&signal_mask, number)) return false;
+        return true;
+    }
 
     // Descriptors opened by the program and not yet closed.
     std::size_t open_fds() const { return fds_.size(); }
@@ -136,8 +153,12 @@ struct FakeSystem {
                 if (const int error = step(waits, wait_calls).error) return fail(error);
                 if (pid != lp_pid || lp_waited_for) return fail(ECHILD);
                 lp_waited_for = true;
+                lp_waited_for_held = holds_stop_signals();
                 *status = lp_status;
                 return pid;
+            },
+            .signal_mask = [this](int how, const sigset_t* set, sigset_t* before) {
+                return change_signal_mask(how, set, before);
             },
         };
     }
@@ -204,8 +225,25 @@ private:
         return static_cast<off_t>(spool_offset);
     }
 
+    int change_signal_mask(int how, const sigset_t* set, sigset_t* before) {
+        if (before != nullptr) *before = signal_mask;
+        if (set == nullptr) return 0;
+        if (how == SIG_SETMASK) {
+            signal_mask = *set;
+            return 0;
+        }
+        if (how != SIG_BLOCK && how != SIG_UNBLOCK) return fail(EINVAL);
+        for (int number = 1; number < NSIG; ++number) {
+            if (sigismember(set, number) != 1) continue;
+            if (how == SIG_BLOCK) sigaddset(&signal_mask, number);
+            else sigdelset(&signal_mask, number);
+        }
+        return 0;
+    }
+
     // lp as it starts: it reads its standard input from the offset there.
     pid_t spawn(std::span<char* const> argv, int input) {
+        lp_started_held = holds_stop_signals();
         if (const int error = step(spawns, spawn_calls).error) return fail(error);
         if (!is_spool(input)) return fail(EBADF);
         lp_argv.clear();

@@ -2,6 +2,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,10 +42,18 @@ std::filesystem::path scratch_root() {
     return std::filesystem::temp_directory_path();
 }
 
+// A limit in bytes as the system takes it: where rlim_t is narrower than
+// the limit, no limit at all.
+rlim_t as_rlimit(std::uint64_t bytes) {
+    return bytes < RLIM_INFINITY ? static_cast<rlim_t>(bytes) : RLIM_INFINITY;
+}
+
 }  // namespace
 
-Scratch::Scratch() {
-    std::string pattern = (scratch_root() / "srclist-test-XXXXXX").string();
+Scratch::Scratch() : Scratch(scratch_root().string()) {}
+
+Scratch::Scratch(const std::string& root) {
+    std::string pattern = (std::filesystem::path(root) / "srclist-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     dir_ = pattern;
 }
@@ -69,7 +79,7 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     std::vector<char*> words;
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
-    const rlimit file_size{limits.max_file_size, limits.max_file_size};
+    const rlimit file_size{as_rlimit(limits.max_file_size), as_rlimit(limits.max_file_size)};
     const pid_t parent = getpid();
 
     const pid_t pid = fork();
@@ -93,6 +103,16 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
         if (fd != r.fd) close(fd);
     }
     if (limits.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
+    if (limits.terminal != nullptr) {
+        // The first terminal that a session leader opens becomes its own.
+        // It stays open on standard input, as in a terminal's session: the
+        // other side sees it hang up once none of it is open.
+        const int terminal = setsid() < 0 ? -1 : open(limits.terminal->name().c_str(), O_RDWR);
+        if (terminal < 0 || dup2(terminal, 0) < 0) _exit(126);
+        if (terminal != 0) close(terminal);
+        signal(SIGINT, SIG_DFL);
+        signal(SIGQUIT, SIG_DFL);
+    }
     if (limits.own_process_group) {
         if (setpgid(0, 0) != 0) _exit(126);
         signal(SIGINT, SIG_DFL);
@@ -163,6 +183,54 @@ Outcome Scratch::finish(pid_t pid) const {
     outcome.out = read("out");
     outcome.printer = read("prn");
     return outcome;
+}
+
+PseudoTerminal::PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const char* name = master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ? nullptr : ptsname(master_);
+    if (name == nullptr) {
+        if (master_ >= 0) ::close(master_);
+        throw std::runtime_error("no pseudo-terminal can be had");
+    }
+    name_ = name;
+}
+
+PseudoTerminal::~PseudoTerminal() { ::close(master_); }
+
+std::string PseudoTerminal::unavailable() {
+    try {
+        const PseudoTerminal terminal;
+        return ::access(terminal.name().c_str(), R_OK | W_OK) == 0 ? "" : "no " + terminal.name();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+bool PseudoTerminal::wait_for(std::string_view text, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (screen_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd entry{master_, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t count = ::read(master_, buffer, sizeof buffer);
+        if (count > 0) {
+            screen_.append(buffer, static_cast<std::size_t>(count));
+        } else if (count == 0 || errno != EINTR) {
+            return false;  // every descriptor of the terminal's side is closed
+        }
+    }
+    return true;
+}
+
+void PseudoTerminal::type(std::string_view keys) const {
+    while (!keys.empty()) {
+        const ssize_t count = ::write(master_, keys.data(), keys.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) throw std::runtime_error("cannot type at the terminal");
+        keys.remove_prefix(static_cast<std::size_t>(count));
+    }
 }
 
 Fifo::Fifo(const Scratch& scratch, const std::string& name) : path_(scratch.path(name)) {

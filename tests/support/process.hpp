@@ -28,7 +28,7 @@ inline constexpr bool under_address_sanitizer = false;
 // Whether this build is for another processor, its tests and the program
 // run under user-mode emulation (qemu): there the emulator is the process
 // that /proc shows, it needs more address space than a small limit allows,
-// and its posix_spawn cannot report a program that fails to start.
+// and it tells on standard error of a signal that dumps core.
 #if defined(SRCLIST_UNDER_EMULATOR)
 inline constexpr bool under_emulator = true;
 #else
@@ -59,10 +59,6 @@ inline std::string_view why_no_small_stack() {  // ulimit -s 96
     if (under_address_sanitizer) return "AddressSanitizer needs a far larger stack";
     return {};
 }
-inline std::string_view why_no_spawn_failure() {  // posix_spawn reporting a program that cannot start
-    if (under_emulator) return "under user-mode emulation posix_spawn cannot report a program that fails to start";
-    return {};
-}
 inline std::string_view why_no_linux_files() {  // /dev/full, /proc/self/mem, /proc/PID/fd and status
     if (!on_linux) return "/dev/full and /proc are Linux's";
     return {};
@@ -74,6 +70,8 @@ struct Outcome {
     std::string printer;  // descriptor 4
 };
 
+class PseudoTerminal;
+
 // How the process is started.
 struct Limits {
     std::uint64_t max_file_size = std::uint64_t{1} << 30;  // RLIMIT_FSIZE: the most one file may grow to
@@ -82,6 +80,39 @@ struct Limits {
     // as an interactive shell starts a job: the signals of a terminal's keys
     // can be sent to it (kill(-pid, ...)) and to it alone.
     bool own_process_group = false;
+    // A session of its own, with this as its controlling terminal and on
+    // standard input, and its process group in the terminal's foreground,
+    // as a job of a login shell runs (SIGINT and SIGQUIT at their defaults).
+    const PseudoTerminal* terminal = nullptr;
+};
+
+// A pseudo-terminal: a run's terminal on one side, and on the other the
+// test, as its keyboard and its screen.
+class PseudoTerminal {
+public:
+    // Why none can be had here (no /dev/ptmx or /dev/pts, as in some
+    // chroots), or empty when one can.
+    static std::string unavailable();
+
+    PseudoTerminal();  // throws when none can be had
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // The run's side, such as /dev/pts/3.
+    const std::string& name() const { return name_; }
+    // Waits until `text` is on the screen, for at most `seconds`; false
+    // when it did not come.
+    bool wait_for(std::string_view text, int seconds = 10);
+    // Keys typed at the terminal, as bytes: "\x03" is Ctrl-C.
+    void type(std::string_view keys) const;
+    // All that has come to the screen so far.
+    const std::string& screen() const { return screen_; }
+
+private:
+    int master_ = -1;
+    std::string name_;
+    std::string screen_;
 };
 
 // An environment variable set (or with a null value unset) for the runs
@@ -101,6 +132,8 @@ private:
 class Scratch {
 public:
     Scratch();
+    // In the folder `root` in place of the tests' own.
+    explicit Scratch(const std::string& root);
     ~Scratch();
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;

@@ -1,0 +1,290 @@
+// Starting and stopping a simulated driverless printer and its bus.
+#include "driverless_printer.hpp"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string_view>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "private_cups.hpp"
+
+extern char** environ;
+
+namespace srclist::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A system bus that lets anyone do anything: it serves this printer alone,
+// on a socket in the printer's own directory.
+std::string bus_conf(const std::string& socket) {
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig>\n"
+           "  <type>system</type>\n"
+           "  <listen>unix:path=" + socket + "</listen>\n"
+           "  <auth>EXTERNAL</auth>\n"
+           "  <policy context=\"default\">\n"
+           "    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
+           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+           "    <allow receive_sender=\"*\"/>\n"
+           "  </policy>\n"
+           "</busconfig>\n";
+}
+
+// What ipptool asks the printer: the names of its completed jobs.
+constexpr const char* completed_jobs_test = R"({
+NAME "completed jobs"
+OPERATION Get-Jobs
+GROUP operation-attributes-tag
+ATTR charset attributes-charset utf-8
+ATTR naturalLanguage attributes-natural-language en
+ATTR uri printer-uri $uri
+ATTR keyword which-jobs completed
+ATTR keyword requested-attributes job-id,job-name
+STATUS successful-ok
+DISPLAY job-id
+DISPLAY job-name
+}
+)";
+
+// Starts a program with the variable `setting` (NAME=value, or empty) in
+// its environment, its standard input /dev/null and its output in `log`.
+// It is killed should the test process die (Linux only: elsewhere it
+// outlives a killed test).
+pid_t spawn_daemon(const std::vector<std::string>& argv, const std::string& setting, const std::string& log) {
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::vector<char*> environment;
+    if (!setting.empty()) environment.push_back(const_cast<char*>(setting.c_str()));
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (name.empty() || !std::string_view(*entry).starts_with(name)) environment.push_back(*entry);
+    }
+    environment.push_back(nullptr);
+    [[maybe_unused]] const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+#if defined(__linux__)
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(126);
+#endif
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
+    ::execve(words[0], words.data(), environment.data());
+    ::_exit(127);
+}
+
+// SIGTERM, then SIGKILL after 5 s; waits for it either way.
+void stop_process(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+bool has_ended(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
+
+// A port of the loopback interface that nothing listens on now. Another
+// process may take it before the printer does: the caller tries again.
+int free_loopback_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("socket failed");
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool found = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    ::close(fd);
+    if (!found) throw std::runtime_error("no free port on the loopback interface");
+    return ntohs(address.sin_port);
+}
+
+bool accepts_connections(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// The standard output of a program, run without a shell.
+std::string output_of(const std::vector<std::string>& argv) {
+    int ends[2];
+    if (::pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = ::posix_spawn(&pid, words[0], &actions, nullptr, words.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    std::string text;
+    std::array<char, 4096> buffer;
+    for (ssize_t count; error == 0 && (count = ::read(ends[0], buffer.data(), buffer.size())) > 0;)
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+    ::close(ends[0]);
+    int status = 0;
+    if (error == 0) ::waitpid(pid, &status, 0);
+    return text;
+}
+
+}  // namespace
+
+std::string DriverlessPrinter::unavailable() {
+    const std::string advice = "; scripts/install-deps installs cups-ipp-utils and dbus-daemon)";
+    for (const char* program : {"ippeveprinter", "ipptool"}) {
+        if (find_cups_program(program).empty())
+            return std::string("no simulated driverless printer (no ") + program + advice;
+    }
+    if (find_cups_program("dbus-daemon").empty())
+        return "no simulated driverless printer (no dbus-daemon" + advice;
+    return "";
+}
+
+std::string driverless_queue_unavailable() {
+    if (std::string reason = PrivateCups::converting_unavailable(); !reason.empty()) return reason;
+    return DriverlessPrinter::unavailable();
+}
+
+DriverlessPrinter::DriverlessPrinter(const std::string& format) : format_(format) {
+    // A short path: the bus's socket name holds at most 107 bytes.
+    std::string pattern = "/tmp/srclist-ipp-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    dir_ = pattern;
+    try {
+        // The ipp backend runs as user lp, and reads nothing here; the
+        // printer runs as the test and keeps its jobs in spool/.
+        fs::create_directory(fs::path(dir_) / "spool");
+        std::ofstream(fs::path(dir_) / "bus.conf") << bus_conf(dir_ + "/bus.sock");
+        std::ofstream(fs::path(dir_) / "jobs.test") << completed_jobs_test;
+        start_bus();
+        start_printer(format);
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+DriverlessPrinter::~DriverlessPrinter() { stop(); }
+
+std::string DriverlessPrinter::uri() const { return "ipp://localhost:" + std::to_string(port_) + "/ipp/print"; }
+
+void DriverlessPrinter::start_bus() {
+    const std::string socket = dir_ + "/bus.sock";
+    bus_ = spawn_daemon({find_cups_program("dbus-daemon"), "--nofork", "--nopidfile",
+                         "--config-file=" + dir_ + "/bus.conf"},
+                        "", dir_ + "/bus.log");
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(socket)) {
+        if (has_ended(bus_)) {
+            bus_ = -1;
+            throw std::runtime_error("dbus-daemon ended at start: " + read_file(dir_ + "/bus.log"));
+        }
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("dbus-daemon did not come up");
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+// `-n localhost` has it listen on the loopback interface alone; `-r off`
+// advertises nothing; `-c true` prints at once (without a command it takes
+// 5 to 15 s over each job) and `-k` keeps each document.
+void DriverlessPrinter::start_printer(const std::string& format) {
+    const std::string log = dir_ + "/printer.log";
+    for (int attempt = 1;; ++attempt) {
+        port_ = free_loopback_port();
+        printer_ = spawn_daemon({find_cups_program("ippeveprinter"), "-r", "off", "-n", "localhost", "-p",
+                                 std::to_string(port_), "-d", dir_ + "/spool", "-k", "-c", find_cups_program("true"),
+                                 "-f", format, "srclist test printer"},
+                                "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + dir_ + "/bus.sock", log);
+        // Ready once it answers; ended, it found the port taken.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        bool ended = false;
+        while (!(ended = has_ended(printer_)) && !accepts_connections(port_) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        if (!ended && accepts_connections(port_)) return;
+        if (!ended) stop_process(printer_);
+        printer_ = -1;
+        if (attempt == 3) throw std::runtime_error("ippeveprinter did not come up: " + read_file(log));
+    }
+}
+
+std::optional<std::string> DriverlessPrinter::document(int id) const {
+    const std::string prefix = std::to_string(id) + "-";
+    const std::string extension = format_ == "image/pwg-raster" ? ".pwg" : ".pdf";
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(dir_) / "spool")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && entry.path().extension() == extension) return read_file(entry.path());
+    }
+    return std::nullopt;
+}
+
+std::string DriverlessPrinter::job_name(int id) const {
+    // CSV, a line a job after the heading: id,name.
+    std::istringstream lines(output_of({find_cups_program("ipptool"), "-c", uri(), dir_ + "/jobs.test"}));
+    const std::string prefix = std::to_string(id) + ",";
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(prefix)) return line.substr(prefix.size());
+    }
+    return "";
+}
+
+void DriverlessPrinter::stop() {
+    stop_process(printer_);
+    printer_ = -1;
+    stop_process(bus_);
+    bus_ = -1;
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+}  // namespace srclist::test
