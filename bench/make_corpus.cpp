@@ -28,7 +28,7 @@ bool parse(std::string_view text, T& value) {
 }
 
 int usage() {
-    std::fputs("usage: make_corpus c|crlf|long|tabs|tiny|utf8|random|utf8-mixed MIB [SEED]\n", stderr);
+    std::fputs("usage: make_corpus c|crlf|long|tabs|tiny|utf8|utf8-scripts|random|utf8-mixed MIB [SEED]\n", stderr);
     return 2;
 }
 

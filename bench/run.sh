@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times srclist against `expand -t4` and `cat` on generated sources of six
+# Times srclist against `expand -t4` and `cat` on generated sources of seven
 # kinds, listing to /dev/null, and prints a table of MiB/s and of the CPU
 # time of srclist over that of expand, then srclist's peak resident set on a
 # small and a large input. srclist runs in both of its modes: LC_ALL=C (every
@@ -57,10 +57,11 @@ measure=$build/bench/measure
 work=$(mktemp -d "${TMPDIR:-/tmp}/srclist-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-kinds=(c crlf long tabs tiny utf8)
+kinds=(c crlf long tabs tiny utf8 utf8-scripts)
 declare -A title=([c]="C-like source (LF)" [crlf]="C-like source (CR LF)" [long]="long lines"
-                  [tabs]="dense tabs" [tiny]="tiny lines" [utf8]="UTF-8 comments and strings")
-declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25 [utf8]=0.25)
+                  [tabs]="dense tabs" [tiny]="tiny lines" [utf8]="UTF-8 comments and strings"
+                  [utf8-scripts]="text of every script")
+declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25 [utf8]=0.25 [utf8-scripts]=0.25)
 
 for kind in "${kinds[@]}"; do
     "$make_corpus" "$kind" "$mib" >"$work/$kind.src"

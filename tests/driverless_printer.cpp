@@ -9,9 +9,6 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
 
 #include <array>
 #include <chrono>
@@ -25,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "daemon.hpp"
 #include "private_cups.hpp"
 
 extern char** environ;
@@ -72,56 +70,6 @@ DISPLAY job-id
 DISPLAY job-name
 }
 )";
-
-// Starts a program with the variable `setting` (NAME=value, or empty) in
-// its environment, its standard input /dev/null and its output in `log`.
-// It is killed should the test process die (Linux only: elsewhere it
-// outlives a killed test).
-pid_t spawn_daemon(const std::vector<std::string>& argv, const std::string& setting, const std::string& log) {
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
-    const std::string name = setting.substr(0, setting.find('=') + 1);
-    std::vector<char*> environment;
-    if (!setting.empty()) environment.push_back(const_cast<char*>(setting.c_str()));
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        if (name.empty() || !std::string_view(*entry).starts_with(name)) environment.push_back(*entry);
-    }
-    environment.push_back(nullptr);
-    [[maybe_unused]] const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid > 0) return pid;
-#if defined(__linux__)
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(126);
-#endif
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);
-    ::execve(words[0], words.data(), environment.data());
-    ::_exit(127);
-}
-
-// SIGTERM, then SIGKILL after 5 s; waits for it either way.
-void stop_process(pid_t pid) {
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-}
-
-bool has_ended(pid_t pid) {
-    int status = 0;
-    return ::waitpid(pid, &status, WNOHANG) == pid;
-}
 
 // A port of the loopback interface that nothing listens on now. Another
 // process may take it before the printer does: the caller tries again.
@@ -252,7 +200,7 @@ void DriverlessPrinter::start_printer(const std::string& format) {
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         if (!ended && accepts_connections(port_)) return;
-        if (!ended) stop_process(printer_);
+        if (!ended) stop_daemon(printer_, 5s);
         printer_ = -1;
         if (attempt == 3) throw std::runtime_error("ippeveprinter did not come up: " + read_file(log));
     }
@@ -279,9 +227,9 @@ std::string DriverlessPrinter::job_name(int id) const {
 }
 
 void DriverlessPrinter::stop() {
-    stop_process(printer_);
+    stop_daemon(printer_, 5s);
     printer_ = -1;
-    stop_process(bus_);
+    stop_daemon(bus_, 5s);
     bus_ = -1;
     std::error_code ignored;
     fs::remove_all(dir_, ignored);

@@ -5,7 +5,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "daemon.hpp"
 
 namespace srclist::test {
 namespace {
@@ -269,19 +268,8 @@ void PrivateCups::start() {
     if (client(quoted(cupsd) + " -t -c " + quoted(conf) + " -s " + quoted(files), &problems) != 0)
         throw std::runtime_error("cupsd rejects its configuration: " + problems);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     const std::string log = dir_ + "/log/cupsd.out";
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const char* argv[] = {cupsd.c_str(), "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-    const int error = ::posix_spawn(&pid_, cupsd.c_str(), &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        pid_ = -1;
-        throw std::runtime_error("cannot start cupsd");
-    }
+    pid_ = spawn_daemon({cupsd, "-f", "-c", conf, "-s", files}, "", log);
 
     // Ready once the socket answers; lpstat -r exits 0 either way, so its
     // words tell.
@@ -306,20 +294,8 @@ void PrivateCups::start() {
 }
 
 void PrivateCups::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        pid_ = -1;
-    }
+    stop_daemon(pid_, 10s);
+    pid_ = -1;
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
 }

@@ -28,35 +28,40 @@ int count_ascii(const char* run, std::size_t length, const VouchedLeads&) {
 #if SRCLIST_X86 || SRCLIST_NEON
 // By a byte's high four bits, the bits of VouchedLeads that stand for it
 // (none below 0xC0, nor from 0xF0); ANDed with the lookup by its low four
-// bits, it is 0 for a lead byte not vouched for, and above 15 for one of
-// two columns fewer.
+// bits, it is 0 for a lead byte not vouched for, below 16 for one of one
+// column fewer, a multiple of 16 for one of two fewer, and neither for one
+// vouched for by block.
 constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0};
 
 // What a step sees of its bytes: `bits` bits for each, in memory order.
 struct StepMasks {
     std::uint64_t high;          // above 0x7F
-    std::uint64_t continuation;  // from 0x80 to 0xBF
-    std::uint64_t three_bytes;   // from 0xE0 to 0xEF
-    std::uint64_t looked_up_0;   // the lookup gives 0: a lead byte not vouched for, or no lead byte
-    std::uint64_t two_fewer;     // a lead byte of two columns fewer
+    std::uint64_t continuation;  // of those, from 0x80 to 0xBF (the others' bit 6 may be set)
+    std::uint64_t three_bytes;   // of the lead bytes, from 0xE0 to 0xEF (the others' may be set)
+    std::uint64_t high_four;     // the lookup's high four bits are not all 0: two fewer, or by block
+    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block; neither: not vouched for
 };
 
 // The run's steps of `step` bytes, in order. A lead byte takes one
 // continuation byte after it, two if it leads three bytes; the run is
 // counted only if those are its continuation bytes, each just once, and
-// every lead byte is vouched for. A character cut short by the run's end
-// leaves a continuation byte expected, and the run is not counted.
+// every lead byte or its block vouches for its character. A character cut
+// short by the run's end leaves a continuation byte expected, and the run
+// is not counted.
 template <unsigned step, unsigned bits>
 class RunCount {
 public:
-    void add(const StepMasks& m, std::size_t left) {
+    // The bits of the last step that stand for bytes of the run.
+    explicit RunCount(std::size_t length)
+        : last_kept_(~std::uint64_t{0} >> (64 - bits * ((length - 1) % step + 1))) {}
+
+    void add(const StepMasks& m, const char* bytes, std::size_t left, const VouchedLeads& leads) {
         constexpr unsigned width = step * bits;
-        const unsigned kept = left < step ? static_cast<unsigned>(left) * bits : width;  // at least bits
-        const std::uint64_t high = m.high & ~std::uint64_t{0} >> (64 - kept);
+        const std::uint64_t high = m.high & (left <= step ? last_kept_ : ~std::uint64_t{0});
         const std::uint64_t continuation = high & m.continuation;
         const std::uint64_t lead = high ^ continuation;
         const std::uint64_t three = lead & m.three_bytes;
-        wrong_ |= lead & m.looked_up_0;
+        wrong_ |= lead & ~(m.high_four | m.low_four);
         if constexpr (width < 64) {  // the bytes expected of the next step in the same word
             const std::uint64_t expected = lead << bits | three << 2 * bits | carry_;
             wrong_ |= (expected ^ continuation) & ~(~std::uint64_t{0} << width);
@@ -65,18 +70,35 @@ public:
             wrong_ |= (lead << bits | three << 2 * bits | carry_) ^ continuation;
             carry_ = lead >> (width - bits) | three >> (width - 2 * bits);
         }
-        fewer_bits_ += static_cast<unsigned>(std::popcount(lead) + std::popcount(lead & m.two_fewer));
+        const std::uint64_t by_block = lead & m.high_four & m.low_four;
+        const std::uint64_t by_lead = lead ^ by_block;
+        fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
+        if (by_block != 0) add_blocks(by_block, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
         if ((wrong_ | carry_) != 0) return run_not_counted;
-        return -static_cast<int>(fewer_bits_ / bits);
+        return -static_cast<int>(fewer_bits_ / bits + fewer_);
     }
 
 private:
+    // One lookup a character; a byte's bits but the first left out.
+    void add_blocks(std::uint64_t by_block, const unsigned char* bytes, const VouchedLeads& leads) {
+        constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
+        bool unvouched = false;
+        for (std::uint64_t left = by_block & first_bits; left != 0; left &= left - 1) {
+            const unsigned fewer = leads.fewer_at(bytes + static_cast<unsigned>(std::countr_zero(left)) / bits);
+            unvouched |= fewer == 0;
+            fewer_ += fewer;
+        }
+        wrong_ |= unvouched;
+    }
+
+    std::uint64_t last_kept_;
     std::uint64_t carry_ = 0;  // continuation bytes the step before expects at the start of this one
     std::uint64_t wrong_ = 0;
     unsigned fewer_bits_ = 0;
+    unsigned fewer_ = 0;  // of the characters vouched for by block
 };
 #endif
 
@@ -89,23 +111,45 @@ private:
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(half.data())));
 }
 
+// What a step sees of the 32 bytes at `p`.
+struct LookupsAvx2 {
+    __m256i by_high, by_low;
+};
+
+[[SRCLIST_TARGET_AVX2]] inline StepMasks masks_avx2(const char* p, const LookupsAvx2& lookups) {
+    const __m256i low_four = _mm256_set1_epi8(0x0F);
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
+    const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
+                                               _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, low_four)));
+    const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, low_four), _mm256_setzero_si256());
+    // Bits 6 and 5 of each byte moved to its top: a byte above 0x7F with bit
+    // 6 clear continues a character, and a lead byte with bit 5 set leads
+    // three bytes (or four, and is never vouched for).
+    return {mask_avx2(v), mask_avx2(_mm256_add_epi8(v, v)) ^ 0xFFFFFFFF, mask_avx2(_mm256_slli_epi16(v, 2)),
+            mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four)), mask_avx2(no_low_four) ^ 0xFFFFFFFF};
+}
+
+// A run of up to 32 bytes in one step, as most are, its loop and the state
+// carried from step to step folded away; a longer one in steps of 64, the
+// masks of two loads in each word.
+template <unsigned step>
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] int count_characters_avx2(const char* run, std::size_t length,
                                                                    const VouchedLeads& leads) {
-    const __m256i by_high = both_halves_avx2(by_high_bits);
-    const __m256i by_low = both_halves_avx2(leads.by_low());
-    const __m256i low_four = _mm256_set1_epi8(0x0F);
-    RunCount<32, 1> count;
-    for (std::size_t at = 0; at < length; at += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run + at));
-        const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
-        const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(by_high, high_four),
-                                                   _mm256_shuffle_epi8(by_low, _mm256_and_si256(v, low_four)));
-        count.add({mask_avx2(v), mask_avx2(_mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(0xC0)), v)),
-                   mask_avx2(_mm256_cmpeq_epi8(high_four, _mm256_set1_epi8(0x0E))),
-                   mask_avx2(_mm256_cmpeq_epi8(looked_up, _mm256_setzero_si256())),
-                   mask_avx2(_mm256_cmpgt_epi8(looked_up, low_four))},
-                  length - at);
-    }
+    const LookupsAvx2 lookups{both_halves_avx2(by_high_bits), both_halves_avx2(leads.by_low())};
+    RunCount<step, 1> count(length);
+    std::size_t at = 0;
+    do {
+        StepMasks m = masks_avx2(run + at, lookups);
+        if constexpr (step == 64) {
+            const StepMasks m2 = masks_avx2(run + at + 32, lookups);
+            m = {m.high | m2.high << 32, m.continuation | m2.continuation << 32,
+                 m.three_bytes | m2.three_bytes << 32, m.high_four | m2.high_four << 32,
+                 m.low_four | m2.low_four << 32};
+        }
+        count.add(m, run + at, step == 32 ? length : length - at, leads);
+        at += step;
+    } while (step == 64 && at < length);
     return count.beyond();
 }
 
@@ -115,8 +159,9 @@ private:
     if (length <= 32) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
         if (_bzhi_u64(mask_avx2(first), static_cast<unsigned>(length)) == 0) return 0;
+        return count_characters_avx2<32>(run, length, leads);
     }
-    return count_characters_avx2(run, length, leads);
+    return count_characters_avx2<64>(run, length, leads);
 }
 #endif
 
@@ -131,16 +176,16 @@ int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads&
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
     const uint8x16_t low_four = vdupq_n_u8(0x0F);
-    RunCount<16, 4> count;
+    RunCount<16, 4> count(length);
     for (std::size_t at = 0; at < length; at += 16) {
         const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(run) + at);
         const uint8x16_t high_four = vshrq_n_u8(v, 4);
         const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
         count.add({nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),
                    nibble_mask(vcltq_s8(vreinterpretq_s8_u8(v), vdupq_n_s8(static_cast<std::int8_t>(0xC0)))),
-                   nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))), nibble_mask(vceqzq_u8(looked_up)),
-                   nibble_mask(vcgtq_u8(looked_up, low_four))},
-                  length - at);
+                   nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))), nibble_mask(vcgtq_u8(looked_up, low_four)),
+                   nibble_mask(vtstq_u8(looked_up, low_four))},
+                  run + at, length - at, leads);
     }
     return count.beyond();
 }

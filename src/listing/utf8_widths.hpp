@@ -22,7 +22,9 @@ namespace srclist {
 // blocks) that width is kept for the pair, so that most characters cost
 // one lookup. A lead byte is learned the first time one of its pairs is:
 // it is vouched for where all its pairs take one column fewer than their
-// bytes, or all two fewer.
+// bytes, or all two fewer, and by block where they differ (utf8_runs.hpp);
+// a block of a lead of two bytes is learned with its lead, one of three
+// bytes the first time its pair is.
 class Utf8Widths {
 public:
     // `count_run` counts a run by its lead bytes where it can (the level's
@@ -47,6 +49,9 @@ public:
         return counted != run_not_counted ? counted : columns_one_by_one(text, from, to);
     }
 
+    // The leads and blocks learned so far, as the count of runs reads them.
+    const VouchedLeads& vouched() const { return vouched_; }
+
 private:
     int columns_one_by_one(const char* text, std::size_t from, std::size_t to);
 
@@ -59,7 +64,10 @@ private:
     std::uint8_t& pair(std::uint8_t first, std::uint8_t second) {
         return pairs_[static_cast<std::size_t>(first - first_paired) << 8 | second];
     }
+    void learn(std::uint8_t first, std::uint8_t second);
     void learn_lead(std::uint8_t first);
+    void learn_block(std::uint8_t first, std::uint8_t second);
+    bool by_block(std::uint8_t first) const { return (leads_by_block_ >> (first - first_paired) & 1) != 0; }
 
     struct Entry {
         std::uint32_t code = 0;  // never a character of two bytes or more
@@ -68,6 +76,7 @@ private:
     std::array<Entry, 512> entries_{};
     std::array<std::uint8_t, (last_paired - first_paired + 1) << 8> pairs_{};  // by (first byte, second byte)
     std::uint64_t leads_learned_ = 0;  // bit i: first_paired + i
+    std::uint64_t leads_by_block_ = 0;
     VouchedLeads vouched_;
     CountRun count_run_;
 };

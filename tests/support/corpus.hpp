@@ -2,7 +2,8 @@
 // always give the same bytes. Each kind stresses another part of the
 // listing: copying plain runs, dropping carriage returns, splitting long
 // lines into reads, expanding tabs, the per-line work of tiny lines, UTF-8
-// text before tabs, and every kind of UTF-8 sequence, whole or not.
+// text before tabs (as real comments hold it, or all of it beyond ASCII),
+// and every kind of UTF-8 sequence, whole or not.
 // The bytes are made a block at a time, so any size takes the same memory.
 #pragma once
 
@@ -18,14 +19,24 @@
 
 namespace srclist::corpus {
 
-enum class Kind { c_source, c_source_crlf, long_lines, dense_tabs, tiny_lines, utf8_source, random_bytes, utf8_mixed };
+enum class Kind {
+    c_source,
+    c_source_crlf,
+    long_lines,
+    dense_tabs,
+    tiny_lines,
+    utf8_source,
+    random_bytes,
+    utf8_mixed,
+    utf8_scripts,
+};
 
 struct KindName {
     Kind kind;
     std::string_view name;
 };
 
-inline constexpr std::array<KindName, 8> kind_names{{
+inline constexpr std::array<KindName, 9> kind_names{{
     {Kind::c_source, "c"},
     {Kind::c_source_crlf, "crlf"},
     {Kind::long_lines, "long"},
@@ -34,6 +45,7 @@ inline constexpr std::array<KindName, 8> kind_names{{
     {Kind::utf8_source, "utf8"},
     {Kind::random_bytes, "random"},
     {Kind::utf8_mixed, "utf8-mixed"},
+    {Kind::utf8_scripts, "utf8-scripts"},
 }};
 
 inline std::optional<Kind> kind_named(std::string_view name) {
@@ -86,7 +98,7 @@ private:
 
     char code_char() { return code_chars[random_.below(code_chars.size())]; }
 
-    // Words of comments and strings: accented Latin, Cyrillic, Greek, CJK
+    // Words among the pieces of UTF-8: accented Latin, Cyrillic, Greek, CJK
     // (two columns a character), and ASCII, with a combining accent here
     // and there.
     static constexpr std::array<std::string_view, 24> words = {
@@ -96,6 +108,85 @@ private:
     };
 
     std::string_view word() { return words[random_.below(words.size())]; }
+
+    // The text of comments and strings, one language a line: English, and
+    // accented Latin (with a combining accent here and there), Greek,
+    // Cyrillic, Chinese, Japanese (kana among the kanji) and Korean; the
+    // last three take two columns a character, Chinese and Japanese with
+    // no spaces between words.
+    struct Language {
+        std::array<std::string_view, 12> words;
+        bool spaced;
+        std::string_view open, close, stop;  // quotes, and the end of a sentence
+    };
+    static constexpr std::array<Language, 7> languages = {{
+        {{"the", "value", "count", "returns", "buffer", "line", "file", "is", "not", "don’t", "it’s", "of"},
+         true, "“", "”", "."},
+        {{"café", "Grüße", "naïve", "señor", "façade", "déjà", "über", "Ångström", "le", "und", "où",
+          "e\xCC\x81"},
+         true, "«", "»", "."},
+        {{"λόγος", "κόσμε", "αλφα", "ωμέγα", "και", "το", "αρχείο", "γραμμή", "τιμή", "δεν", "είναι", "η"},
+         true, "«", "»", "."},
+        {{"привет", "строка", "комментарий", "файл", "и", "не", "значение", "буфер", "в", "это", "ґанок",
+          "їжак"},
+         true, "«", "»", "."},
+        {{"中文", "注释", "字符串", "文件", "返回", "缓冲区", "行", "的", "值", "打开", "，", "不"},
+         false, "“", "”", "。"},
+        {{"日本語", "ファイル", "を", "開く", "この", "関数", "は", "バッファ", "の", "行", "です", "、"},
+         false, "「", "」", "。"},
+        {{"파일을", "엽니다", "이", "함수는", "버퍼", "줄", "값을", "반환합니다", "문자열", "주석", "없음", "의"},
+         true, "“", "”", "."},
+    }};
+
+    // Words of one language, with the punctuation of real comments:
+    // quotes, dashes of both lengths and an ellipsis, often.
+    template <typename Put>
+    void text(const Language& language, std::size_t count, Put put) {
+        const auto put_all = [&put](std::string_view bytes) {
+            for (const char c : bytes) put(c);
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i > 0) {
+                const std::size_t pick = random_.below(12);
+                put_all(pick == 0 ? " — " : pick == 1 ? " – " : language.spaced ? " " : "");
+            }
+            const std::string_view w = language.words[random_.below(language.words.size())];
+            if (random_.below(8) == 0) {
+                put_all(language.open), put_all(w), put_all(language.close);
+            } else {
+                put_all(w);
+            }
+        }
+        const std::size_t end = random_.below(6);
+        put_all(end == 0 ? "…" : end == 1 ? language.stop : "");
+    }
+
+    // C-like source whose strings and comments are text of some language,
+    // with comments aligned by tabs after the strings; English in two lines
+    // of three, as in most source, or in none.
+    template <typename Put>
+    void utf8_line(bool english, Put put) {
+        const std::size_t indent = random_.below(4);
+        for (std::size_t i = 0; i < indent; ++i) put('\t');
+        const Language& language =
+            languages[english && random_.below(3) != 0 ? 0 : 1 + random_.below(languages.size() - 1)];
+        switch (random_.below(6)) {
+        case 0:  // a comment alone
+            put('/'), put('/'), put(' '), text(language, 1 + random_.below(8), put);
+            break;
+        case 1:  // code, a string, and a comment after tabs
+            for (std::size_t i = random_.below(20); i > 0; --i) put(code_char());
+            put('"'), text(language, 1 + random_.below(3), put), put('"'), put(';');
+            for (std::size_t i = 1 + random_.below(2); i > 0; --i) put('\t');
+            put('/'), put('/'), put(' '), text(language, 1 + random_.below(4), put);
+            break;
+        default:  // plain code
+            for (std::size_t i = random_.below(50); i > 0; --i) put(code_char());
+            put(';');
+            break;
+        }
+        put('\n');
+    }
 
     // Pieces of UTF-8 for the tests: well-formed sequences of every length
     // at the edges of their ranges and anywhere in them, and the ill-formed:
@@ -162,35 +253,10 @@ private:
             if (random_.below(2) != 0) put(code_char());
             put('\n');
             break;
-        case Kind::utf8_source: {
-            // C-like source whose strings and comments are UTF-8 text, with
-            // comments aligned by tabs after the strings.
-            const std::size_t indent = random_.below(4);
-            for (std::size_t i = 0; i < indent; ++i) put('\t');
-            const auto text = [&](std::size_t count) {
-                for (std::size_t i = 0; i < count; ++i) {
-                    if (i > 0) put(' ');
-                    for (const char c : word()) put(c);
-                }
-            };
-            switch (random_.below(6)) {
-            case 0:  // a comment alone
-                put('/'), put('/'), put(' '), text(1 + random_.below(8));
-                break;
-            case 1:  // code, a string, and a comment after tabs
-                for (std::size_t i = random_.below(20); i > 0; --i) put(code_char());
-                put('"'), text(1 + random_.below(3)), put('"'), put(';');
-                for (std::size_t i = 1 + random_.below(2); i > 0; --i) put('\t');
-                put('/'), put('/'), put(' '), text(1 + random_.below(4));
-                break;
-            default:  // plain code
-                for (std::size_t i = random_.below(50); i > 0; --i) put(code_char());
-                put(';');
-                break;
-            }
-            put('\n');
+        case Kind::utf8_source:
+        case Kind::utf8_scripts:
+            utf8_line(kind_ == Kind::utf8_source, put);
             break;
-        }
         case Kind::utf8_mixed: {
             // Pieces of UTF-8 of every kind among ASCII, tabs, NULs and
             // carriage returns, on lines short and long.

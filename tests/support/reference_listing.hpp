@@ -69,6 +69,18 @@ public:
         return printed_;
     }
 
+    // The columns of `text` read as a line's text: a character's, or one a
+    // byte.
+    int columns_of(std::string_view text) const {
+        int total = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t bytes = character_length(text.data() + i, text.size() - i);
+            total += bytes > 1 ? columns(text.data() + i, bytes) : 1;
+            i += bytes;
+        }
+        return total;
+    }
+
 private:
     // The next byte of the text stream, or -1 at the end of the data.
     int get() {
