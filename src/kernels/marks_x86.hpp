@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/byte_marks.hpp"
+#include "kernels/marked_bytes.hpp"
 #include "kernels/vector_code.hpp"
 
 #if SRCLIST_X86
@@ -47,11 +47,11 @@ static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
 // bytes in both modes, where comparing with each marked byte takes five.
 // Not forced inline: a caller built for AVX2 takes it in.
 template <bool high>
-[[gnu::target("avx2")]] inline std::uint64_t mark_avx2_by(const char* bytes, const LowNibbleTable& lookup) {
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mark_avx2_by(const char* bytes, const LowNibbleTable& lookup) {
     const __m256i table =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
     std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_window; i += 32) {
+    for (unsigned i = 0; i < mark_word_span; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
         const __m256i looked_up = _mm256_shuffle_epi8(table, v);
         const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);

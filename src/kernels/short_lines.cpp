@@ -7,7 +7,8 @@
 #include <bit>
 #include <cstring>
 
-#include "kernels/byte_marks.hpp"
+#include "kernels/kernel_sets.hpp"
+#include "kernels/marked_bytes.hpp"
 #include "kernels/short_lines_step.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
@@ -57,7 +58,7 @@ ShortLines list_portable(const char* text, char* out, std::uint32_t most) {
 
 #if SRCLIST_X86
 template <bool tabs>
-[[gnu::target("avx2,bmi2,lzcnt,popcnt")]] ShortLines list_avx2(const char* text, char* out, std::uint32_t most) {
+[[SRCLIST_TARGET_AVX2]] ShortLines list_avx2(const char* text, char* out, std::uint32_t most) {
     return list_stretch_avx2<tabs>(text, out, most);
 }
 
@@ -81,7 +82,7 @@ ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
 }
 
 template <bool tabs>
-[[gnu::target("ssse3")]] ShortLines list_ssse3(const char* text, char* out, std::uint32_t most) {
+[[SRCLIST_TARGET_SSSE3]] ShortLines list_ssse3(const char* text, char* out, std::uint32_t most) {
     return list_stretch<marks_sse2<tabs>, keep_first_portable, spread_ssse3>(text, out, most);
 }
 
@@ -129,25 +130,16 @@ ShortLines list_neon(const char* text, char* out, std::uint32_t most) {
 }
 #endif
 
-template <bool tabs>
-ListShortLines choose(Simd simd) {
-#if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2 && has.bmi2) return list_avx2<tabs>;
-    if (has.ssse3) return list_ssse3<tabs>;
-    if (simd != Simd::portable) return list_sse2<tabs>;
-#elif SRCLIST_NEON
-    if (simd != Simd::portable) return list_neon<tabs>;
-#else
-    static_cast<void>(simd);
-#endif
-    return list_portable<tabs>;
-}
-
 }  // namespace
 
-ListShortLines short_lines_code(Simd simd, bool tabs_expanded) {
-    return tabs_expanded ? choose<true>(simd) : choose<false>(simd);
-}
+const ShortLinesSet short_lines_plain = {{list_portable<false>, list_portable<true>}};
+#if SRCLIST_X86
+const ShortLinesSet short_lines_sse2 = {{list_sse2<false>, list_sse2<true>}};
+const ShortLinesSet short_lines_ssse3 = {{list_ssse3<false>, list_ssse3<true>}};
+const ShortLinesSet short_lines_avx2 = {{list_avx2<false>, list_avx2<true>}};
+#endif
+#if SRCLIST_NEON
+const ShortLinesSet short_lines_neon = {{list_neon<false>, list_neon<true>}};
+#endif
 
 }  // namespace srclist

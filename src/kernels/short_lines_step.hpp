@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/byte_marks.hpp"
+#include "kernels/marked_bytes.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -76,7 +76,7 @@ constexpr SpreadTable spread_table = make_spread_table();
 #if SRCLIST_X86
 // 8 bytes a step, each stored as 16 of which the first 8 and one more for
 // each line feed count.
-[[gnu::target("ssse3")]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
+[[SRCLIST_TARGET_SSSE3]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
                                                   char* out) {
     const __m128i cr = _mm_set1_epi8('\r');
     for (std::size_t i = 0; i < size; i += 8) {
@@ -90,7 +90,7 @@ constexpr SpreadTable spread_table = make_spread_table();
 
 
 template <bool tabs>
-[[gnu::target("avx2")]] inline StretchMarks stretch_marks_avx2(const char* text) {
+[[SRCLIST_TARGET_AVX2]] inline StretchMarks stretch_marks_avx2(const char* text) {
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -105,7 +105,7 @@ template <bool tabs>
 
 // The first `most` set bits, in one deposit. It is asked only where more
 // than `most` bits are set, so `most` is below 64 and the shift defined.
-[[gnu::target("bmi2")]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
     return _pdep_u64((std::uint64_t{1} << most) - 1, bits);
 }
 

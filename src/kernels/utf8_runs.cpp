@@ -8,6 +8,7 @@
 
 #include <bit>
 
+#include "kernels/kernel_sets.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -102,11 +103,11 @@ private:
 #endif
 
 #if SRCLIST_X86
-[[gnu::target("avx2")]] inline std::uint64_t mask_avx2(__m256i hits) {
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mask_avx2(__m256i hits) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
 }
 
-[[gnu::target("avx2")]] inline __m256i both_halves_avx2(const std::array<std::uint8_t, 16>& half) {
+[[SRCLIST_TARGET_AVX2]] inline __m256i both_halves_avx2(const std::array<std::uint8_t, 16>& half) {
     return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(half.data())));
 }
 
@@ -115,7 +116,7 @@ struct LookupsAvx2 {
     __m256i by_high, by_low;
 };
 
-[[gnu::target("avx2")]] inline StepMasks masks_avx2(const char* p, const LookupsAvx2& lookups) {
+[[SRCLIST_TARGET_AVX2]] inline StepMasks masks_avx2(const char* p, const LookupsAvx2& lookups) {
     const __m256i low_four = _mm256_set1_epi8(0x0F);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), low_four);
@@ -133,9 +134,8 @@ struct LookupsAvx2 {
 // carried from step to step folded away; a longer one in steps of 64, the
 // masks of two loads in each word.
 template <unsigned step>
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] [[gnu::noinline]] int count_characters_avx2(const char* run,
-                                                                                   std::size_t length,
-                                                                                   const VouchedLeads& leads) {
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] int count_characters_avx2(const char* run, std::size_t length,
+                                                                   const VouchedLeads& leads) {
     const LookupsAvx2 lookups{both_halves_avx2(by_high_bits), both_halves_avx2(leads.by_low())};
     RunCount<step, 1> count(length);
     std::size_t at = 0;
@@ -155,7 +155,7 @@ template <unsigned step>
 
 // Most runs before a tab are ASCII, and end within 32 bytes: they are
 // told by their first load alone.
-[[gnu::target("avx2,bmi2")]] int count_run_avx2(const char* run, std::size_t length, const VouchedLeads& leads) {
+[[SRCLIST_TARGET_AVX2]] int count_by_leads_avx2(const char* run, std::size_t length, const VouchedLeads& leads) {
     if (length <= 32) {
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(run));
         if (_bzhi_u64(mask_avx2(first), static_cast<unsigned>(length)) == 0) return 0;
@@ -172,7 +172,7 @@ std::uint64_t nibble_mask(uint8x16_t hits) {
     return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hits), 4)), 0);
 }
 
-int count_run_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
+int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
     const uint8x16_t low_four = vdupq_n_u8(0x0F);
@@ -193,16 +193,12 @@ int count_run_neon(const char* run, std::size_t length, const VouchedLeads& lead
 
 }  // namespace
 
-CountRun count_run_code(Simd simd) {
+const CountRun count_run_plain = count_ascii;
 #if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2 && has.bmi2) return count_run_avx2;
-#elif SRCLIST_NEON
-    if (simd != Simd::portable) return count_run_neon;
-#else
-    static_cast<void>(simd);
+const CountRun count_run_avx2 = count_by_leads_avx2;
 #endif
-    return count_ascii;
-}
+#if SRCLIST_NEON
+const CountRun count_run_neon = count_by_leads_neon;
+#endif
 
 }  // namespace srclist

@@ -24,8 +24,8 @@ namespace srclist {
 struct PlainWalk {
     template <bool high>
     struct Marks {
-        MarkWindow chosen;
-        Marks(MarkWindow kernel, bool /*tabs*/) : chosen(kernel) {}
+        MarkKernel chosen;
+        Marks(MarkKernel kernel, bool /*tabs*/) : chosen(kernel) {}
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
@@ -55,7 +55,7 @@ struct Avx2Walk {
     struct Marks {
         static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
         const LowNibbleTable* lookup;
-        Marks(MarkWindow /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
+        Marks(MarkKernel /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
             return mark_avx2_by<high>(bytes, *lookup);
         }
@@ -71,7 +71,7 @@ struct Avx2Walk {
         }
     };
 
-    [[gnu::target("avx2")]] static void copy64(char* out, const char* from) {
+    [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
@@ -83,7 +83,7 @@ struct Avx2Walk {
     struct Blanks {
         std::array<char, 32> spaces;
         Blanks() { spaces.fill(' '); }
-        [[gnu::target("avx2")]] void put(char* out) const {
+        [[SRCLIST_TARGET_AVX2]] void put(char* out) const {
             const __m256i blanks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(spaces.data()));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blanks);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), blanks);

@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
-#include "listing/kernels.hpp"
-#include "listing/output_window.hpp"
-#include "listing/read_rule.hpp"
+#include "kernels/levels.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/swar.hpp"
-#include "listing/tabs.hpp"
-#include "listing/utf8.hpp"
 #include "kernels/walk_code.hpp"
+#include "listing/output_window.hpp"
+#include "listing/read_rule.hpp"
+#include "listing/tabs.hpp"
+#include "listing/utf8_widths.hpp"
 
 namespace srclist {
 namespace {
@@ -58,14 +58,12 @@ private:
 };
 
 // A run of plain bytes: its first 16 in one store, as most runs are no
-// longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
-// store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
-// 13.78; the long store of 64 in place of 32 takes long lines from 1.18
-// to 1.12.) The loop past the first 16 is entered only where it runs, so
-// that the compiler sets up its count there (as a for loop, it did so for
-// every run: dense tabs 11.38 instructions a byte in place of 11.12). The
-// bytes read past its end are in the region's tail, and those stored past
-// it inside the window's room.
+// longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
+// byte with a first store of 16, 14.22 with 32). The loop past the first
+// 16 is entered only where it runs, so that the compiler sets up its count
+// there (as a for loop it did so for every run: 11.38 in place of 11.12).
+// The bytes read past its end are in the region's tail, and those stored
+// past it inside the window's room.
 constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
@@ -86,10 +84,8 @@ static_assert(tab_store <= OutputWindow::max_store);
 static_assert(min_output_buffer == OutputWindow::most_room);
 
 // Up to 64 spaces, in one store of 64 whatever their count (the walk's
-// Blanks). With a first store of 16 and 48 more only where a run needed
-// more, the branch on the count (the text's, and often mispredicted) cost
-// dense tabs time: 0.29 of expand's CPU with it, 0.27 to 0.28 without, in
-// the same interleaved runs (and 11.95 instructions a byte, not 11.91).
+// Blanks): a branch on the count (the text's, and often mispredicted) took
+// dense tabs from 0.27 of expand's CPU to 0.29.
 static_assert(tab_store == 64);
 
 // The most one read keeps in the window: 159 characters that each write at
@@ -105,8 +101,8 @@ static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow:
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
 // How many tabs stand in a row at the start of `bytes`, eight bytes in
-// memory order, up to 7; a longer run is taken 7 tabs at a time, each a
-// step of the table of runs. One word and no branch on each tab, as runs
+// memory order, up to TabRuns::longest (7); a longer run is taken 7 tabs at
+// a time, each a step of the table of runs. One word and no branch on each tab, as runs
 // are short and of any length; the word may reach into the region's tail.
 // (The top bit set stops the count at the eighth byte, whatever it holds.)
 std::size_t tabs_in_a_row(std::uint64_t bytes) {
@@ -138,16 +134,6 @@ char* end_line(char* out, Pages& pages) {
     out[1] = '\n';
     pages.count_line();
     return out + 2;
-}
-
-// A NUL ends the text of its read: the rest of the read is dropped, up to
-// its line feed or its 159th byte, or in UTF-8 up to a character that would
-// cross that. Returns where the next read starts.
-std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
-    const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
-    if (line_feed != std::string_view::npos) return line_feed + 1;
-    if (limit >= text.size()) return text.size();
-    return utf8 ? read_cut<true>(text.data(), limit) : read_cut<false>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -196,10 +182,7 @@ char* put_number(char* out, std::int16_t value) {
 // cursor, the page countdown, the position), so that the stores into the
 // buffer do not make the compiler reload it. Gathered into one value, a
 // walk passed by reference to the steps below (all inlined), they cost 4%
-// more here (C-like source 3.51 instructions a byte in place of 3.37,
-// dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
-// where a prototype of it had cost 1%: the compiler kept fewer of them in
-// registers. So they stay apart.
+// more (the compiler kept fewer of them in registers), so they stay apart.
 // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
 // (byte mode's code, with the bytes above 0x7F marked too) up to the
 // first such byte, then as characters. Each is a walk of its own in the
@@ -270,11 +253,9 @@ public:
     }
 
 private:
-    // Lines shorter than this on average are short, and listed in stretches.
-    // On 8 MiB of lines of 0 to 20 letters (10 on average), stretches take
-    // 3.78 instructions a byte and reads 5.51; of 0 to 40 (20 on average),
-    // stretches 3.88 and reads 3.42. Dense tabs (30 a line) with stretches
-    // take 14.12, not 11.93.
+    // Lines shorter than this on average are short, and listed in stretches:
+    // on lines of 10 bytes on average, stretches take 3.78 instructions a
+    // byte and reads 5.51; on lines of 20, reads take less.
     static constexpr std::size_t short_line = 16;
 
     // The walk of ASCII stops at the first byte above 0x7F, so its marks
@@ -297,11 +278,7 @@ private:
         Marks<reading> marks = marks_of<reading>(text.data());
         char* out = out_;
         Pages pages = pages_;
-        // A read that starts at least 159 bytes before the end (and in UTF-8
-        // the 3 that decide a character at its end) lies wholly in the
-        // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
-        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
+        const std::size_t whole = whole_reads_end<reading != Reading::bytes>(text.size(), last);
         std::size_t at = 0;
         if constexpr (reading == Reading::characters) {
             const Finished finished = finish_unfinished_read(text, marks);
@@ -315,8 +292,8 @@ private:
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
             at = print_read<reading>(text, marks, out, pages, at);
         }
-        while (at < text.size()) {
-            if (!last && text.find('\n', at) == std::string_view::npos) break;
+        const std::size_t in_region = region_reads_end<reading != Reading::bytes>(text, last);
+        while (at < in_region) {
             if (pages.pending()) out = start_page(out, pages);
             at = print_read<reading>(text, marks, out, pages, at);
         }
@@ -364,8 +341,8 @@ private:
     const TabRuns runs_;
     const typename Walk::Blanks blanks_{};
     Pages pages_;
-    const MarkWindow mark_;
-    const MarkWindow mark_and_high_;  // for the walk of ASCII
+    const MarkKernel mark_;
+    const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
     Utf8Widths widths_;
@@ -398,9 +375,9 @@ bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out,
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th byte. Returns where the next read starts.
-// A run of tabs is taken at most 7 at a time, so a piece whose marked byte
-// lies 7 or more bytes before the read's end cannot pass it, and skips the
-// checks for it.
+// A run of tabs is taken at most TabRuns::longest at a time, so a piece
+// whose marked byte lies that many bytes before the read's end cannot pass
+// it, and skips the checks for it.
 template <typename Walk>
 template <Reading reading>
 std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& marks, char*& out, Pages& pages,
@@ -411,9 +388,9 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     std::size_t mark = marks.next(at);
     bool ended = false;
     // The last mark whose piece cannot reach the limit, found once a read
-    // (not `mark + 7 <= limit` for each piece: dense tabs 10.53 instructions
-    // a byte in place of 10.35).
-    const std::size_t last_far = limit - 7;
+    // (not checked as `mark + 7 <= limit` for each piece: dense tabs 10.53
+    // instructions a byte in place of 10.35).
+    const std::size_t last_far = limit - TabRuns::longest;
     while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
@@ -557,7 +534,7 @@ ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, co
 }
 
 #if SRCLIST_X86
-[[gnu::target("avx2,bmi,bmi2,lzcnt,popcnt")]] ListResult list_avx2(const SourceReader& read,
+[[SRCLIST_TARGET_AVX2]] ListResult list_avx2(const SourceReader& read,
                                                                   std::span<char> input_buffer,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
@@ -569,11 +546,10 @@ ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, co
 }  // namespace
 
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd) {
-    const Kernels kernels = choose_kernels(simd, settings);
+                       const Settings& settings, TextOutput& printer, SimdLevel level) {
+    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
 #if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2 && has.bmi2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
+    if (kernels.walk == WalkCode::avx2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
 #endif
     return list_plain(read, input_buffer, title, settings, printer, kernels);
 }
