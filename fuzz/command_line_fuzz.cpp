@@ -120,7 +120,9 @@ FileNameParts model_split(std::string_view argument) {
 // The title in UTF-8 mode as the C library reads the characters: each
 // well-formed one (mbrtowc) becomes its capital (towupper, wcrtomb), and
 // every other byte stays itself; the title ends before a character that
-// would not fit whole.
+// would not fit whole. glibc's mbrtowc also takes four bytes that stand
+// for no character (above U+10FFFF, from leads 0xF4 to 0xF7), which UTF-8
+// has not held since 2003: those are bytes, as they are to the listing.
 std::string model_utf8_title(std::string_view joined) {
     std::string title;
     for (std::size_t at = 0; at < joined.size();) {
@@ -130,7 +132,7 @@ std::string model_utf8_title(std::string_view joined) {
         std::mbstate_t in{};
         wchar_t code = 0;
         const std::size_t length = first < 0x80 ? 1 : std::mbrtowc(&code, joined.data() + at, joined.size() - at, &in);
-        if (length >= 2 && length <= 4) {
+        if (length >= 2 && length <= 4 && static_cast<std::uint32_t>(code) <= 0x10FFFF) {
             char bytes[MB_LEN_MAX];
             std::mbstate_t out{};
             const auto capital = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(code)));
