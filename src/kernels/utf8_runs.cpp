@@ -29,7 +29,7 @@ int count_ascii(const char* run, std::size_t length, const VouchedLeads&) {
 // (none below 0xC0, nor from 0xF0); ANDed with the lookup by its low four
 // bits, it is 0 for a lead byte not vouched for, below 16 for one of one
 // column fewer, a multiple of 16 for one of two fewer, and neither for one
-// vouched for by block.
+// whose characters are vouched for one by one.
 constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0};
 
 // What a step sees of its bytes: `bits` bits for each, in memory order.
@@ -37,8 +37,8 @@ struct StepMasks {
     std::uint64_t high;          // above 0x7F
     std::uint64_t continuation;  // of those, from 0x80 to 0xBF (the others' bit 6 may be set)
     std::uint64_t three_bytes;   // of the lead bytes, from 0xE0 to 0xEF (the others' may be set)
-    std::uint64_t high_four;     // the lookup's high four bits are not all 0: two fewer, or by block
-    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or by block; neither: not vouched for
+    std::uint64_t high_four;     // the lookup's high four bits are not all 0: two fewer, or one by one
+    std::uint64_t low_four;      // its low four bits are not all 0: one fewer, or one by one; neither: not vouched for
 };
 
 // The run's steps of `step` bytes, in order. A lead byte takes one
@@ -69,35 +69,40 @@ public:
             wrong_ |= (lead << bits | three << 2 * bits | carry_) ^ continuation;
             carry_ = lead >> (width - bits) | three >> (width - 2 * bits);
         }
-        const std::uint64_t by_block = lead & m.high_four & m.low_four;
-        const std::uint64_t by_lead = lead ^ by_block;
+        const std::uint64_t by_character = lead & m.high_four & m.low_four;
+        const std::uint64_t by_lead = lead ^ by_character;
         fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
-        if (by_block != 0) add_blocks(by_block, reinterpret_cast<const unsigned char*>(bytes), leads);
+        if (by_character != 0) add_characters(by_character, three, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
-        if ((wrong_ | carry_) != 0) return run_not_counted;
+        if ((wrong_ | carry_) != 0 || looked_up_ >= VouchedLeads::not_vouched) return run_not_counted;
         return -static_cast<int>(fewer_bits_ / bits + fewer_);
     }
 
 private:
-    // One lookup a character; a byte's bits but the first left out.
-    void add_blocks(std::uint64_t by_block, const unsigned char* bytes, const VouchedLeads& leads) {
+    // One lookup a character, those of three bytes and of two apart; a
+    // byte's bits but the first left out. A character not vouched for adds
+    // not_vouched, more than the counts of a step's bytes can sum to.
+    void add_characters(std::uint64_t by_character, std::uint64_t three, const unsigned char* bytes,
+                        const VouchedLeads& leads) {
         constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
-        bool unvouched = false;
-        for (std::uint64_t left = by_block & first_bits; left != 0; left &= left - 1) {
-            const unsigned fewer = leads.fewer_at(bytes + static_cast<unsigned>(std::countr_zero(left)) / bits);
-            unvouched |= fewer == 0;
-            fewer_ += fewer;
-        }
-        wrong_ |= unvouched;
+        const auto at = [bytes](std::uint64_t left) { return bytes + static_cast<unsigned>(std::countr_zero(left)) / bits; };
+        unsigned sum = 0;
+        for (std::uint64_t left = by_character & three & first_bits; left != 0; left &= left - 1)
+            sum += leads.fewer_of_three(at(left));
+        for (std::uint64_t left = by_character & ~three & first_bits; left != 0; left &= left - 1)
+            sum += leads.fewer_of_two(at(left));
+        looked_up_ |= sum;
+        fewer_ += sum;
     }
 
     std::uint64_t last_kept_;
     std::uint64_t carry_ = 0;  // continuation bytes the step before expects at the start of this one
     std::uint64_t wrong_ = 0;
     unsigned fewer_bits_ = 0;
-    unsigned fewer_ = 0;  // of the characters vouched for by block
+    unsigned fewer_ = 0;      // of the characters looked up one by one
+    unsigned looked_up_ = 0;  // their sums a step, ORed
 };
 #endif
 
