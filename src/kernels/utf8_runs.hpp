@@ -72,10 +72,10 @@ public:
     // the bytes after it; any byte values give a place in the table, and
     // continuation bytes the place of the character they make.
     unsigned fewer_of_two(const unsigned char* c) const {
-        return fewer_[(unsigned{c[0]} << 6 ^ c[1]) + 0xD000];
+        return fewer_[(std::size_t{c[0]} << 6 ^ c[1]) + 0xD000];
     }
     unsigned fewer_of_three(const unsigned char* c) const {
-        return fewer_[(unsigned{c[0]} << 12 ^ unsigned{c[1]} << 6 ^ c[2]) - 0xE0000];
+        return fewer_[(std::size_t{c[0]} << 12 ^ std::size_t{c[1]} << 6 ^ c[2]) - 0xE0000];
     }
 
 private:
