@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
@@ -213,8 +214,9 @@ public:
           mark_(kernels.mark),
           mark_and_high_(kernels.mark_and_high),
           utf8_(settings.charset == Charset::utf8),
-          widths_(kernels.count_run),
-          short_lines_code_(kernels.short_lines) {}
+          short_lines_code_(kernels.short_lines) {
+        if (utf8_) widths_.emplace(kernels.count_run);
+    }
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -356,7 +358,7 @@ private:
     const MarkWindow mark_;
     const MarkWindow mark_and_high_;  // for the walk of ASCII
     const bool utf8_;
-    Utf8Widths widths_;
+    std::optional<Utf8Widths> widths_;  // in UTF-8 alone: its tables take 66 KiB to set up
     const ListShortLines short_lines_code_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
@@ -428,7 +430,7 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
-            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
+            origin -= static_cast<ColumnOrigin>(widths_->columns_beyond_bytes(text.data(), run_start, at));
         std::size_t run = tabs_in_a_row(text.data() + at);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
