@@ -214,9 +214,8 @@ public:
           mark_(kernels.mark),
           mark_and_high_(kernels.mark_and_high),
           utf8_(settings.charset == Charset::utf8),
-          short_lines_code_(kernels.short_lines) {
-        if (utf8_) widths_.emplace(kernels.count_run);
-    }
+          count_run_(kernels.count_run),
+          short_lines_code_(kernels.short_lines) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -233,7 +232,10 @@ public:
         std::size_t listed = 0;
         if (utf8_) {
             listed = choose_walk<Reading::ascii>(text, last);
-            if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
+            if (unfinished_.pending) {
+                if (!widths_) widths_.emplace(count_run_);
+                listed = choose_walk<Reading::characters>(text, last);
+            }
         } else {
             listed = choose_walk<Reading::bytes>(text, last);
         }
@@ -358,7 +360,10 @@ private:
     const MarkWindow mark_;
     const MarkWindow mark_and_high_;  // for the walk of ASCII
     const bool utf8_;
-    std::optional<Utf8Widths> widths_;  // in UTF-8 alone: its tables take 66 KiB to set up
+    // Set up when the first byte above 0x7F is met: its tables take 66 KiB
+    // to fill, which text of ASCII and byte mode never need.
+    const CountRun count_run_;
+    std::optional<Utf8Widths> widths_;
     const ListShortLines short_lines_code_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
