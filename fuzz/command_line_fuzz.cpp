@@ -1,11 +1,15 @@
 // Fuzz target over the command line: arguments of any bytes and any length
 // go through the decimal conversion, the option words, the file-name split
 // and the title, each checked against a plain model of its rules, and then
-// through a whole run on an in-memory system.
+// through a whole run on an in-memory system; in byte mode and in UTF-8
+// mode (C.UTF-8), where the title's characters are the C library's.
 //
 // Input: the arguments after the program's name, separated by NUL bytes.
 #include <algorithm>
 #include <array>
+#include <clocale>
+#include <cwchar>
+#include <cwctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -113,6 +117,35 @@ FileNameParts model_split(std::string_view argument) {
     return parts;
 }
 
+// The title in UTF-8 mode as the C library reads the characters: each
+// well-formed one (mbrtowc) becomes its capital (towupper, wcrtomb), and
+// every other byte stays itself; the title ends before a character that
+// would not fit whole.
+std::string model_utf8_title(std::string_view joined) {
+    std::string title;
+    for (std::size_t at = 0; at < joined.size();) {
+        const auto first = static_cast<unsigned char>(joined[at]);
+        std::string piece(1, first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : joined[at]);
+        std::size_t taken = 1;
+        std::mbstate_t in{};
+        wchar_t code = 0;
+        const std::size_t length = first < 0x80 ? 1 : std::mbrtowc(&code, joined.data() + at, joined.size() - at, &in);
+        if (length >= 2 && length <= 4) {
+            char bytes[MB_LEN_MAX];
+            std::mbstate_t out{};
+            const auto capital = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(code)));
+            const std::size_t written = std::wcrtomb(bytes, capital, &out);
+            const bool capital_written = written <= MB_LEN_MAX && capital != 0;
+            piece = capital_written ? std::string(bytes, written) : std::string(joined.substr(at, length));
+            taken = length;
+        }
+        if (title.size() + piece.size() > ListingTitle::capacity) break;
+        title += piece;
+        at += taken;
+    }
+    return title;
+}
+
 void check_file_name(std::string_view argument) {
     const FileNameParts parts = split_file_name(argument);
     const FileNameParts model = model_split(argument);
@@ -135,25 +168,28 @@ void check_file_name(std::string_view argument) {
         const char before = joined[i], after = title.bytes[i];
         FUZZ_CHECK(before >= 'a' && before <= 'z' ? after == before - 32 : after == before);
     }
+    FUZZ_CHECK(make_listing_title(argument, Charset::utf8).text() == model_utf8_title(joined));
 }
 
 std::string listing_of(std::string_view source, std::string_view file_name, const Settings& settings) {
-    return test::capture(source, settings, 128 * 1024, {4096, test::least_output + 512}, Simd::detected, file_name).printed;
+    const test::Buffers buffers{4096, test::least_output + 512};
+    return test::capture(source, settings, 128 * 1024, buffers, best_level(), file_name).printed;
 }
 
 // A whole run: the messages, the status and the listing that the words call for.
-void check_run(const std::vector<std::string>& words) {
+void check_run(const std::vector<std::string>& words, Charset charset) {
     test::FakeSystem fake;
     fake.source = "alpha\n\tbeta\tgamma\n";
     if (!words.empty() && !words[0].empty()) fake.source_name = words[0];
     std::vector<const char*> args{"srclist"};
     for (const std::string& word : words) args.push_back(word.c_str());
     const SystemCalls sys = fake.calls();
-    const int status = run_srclist(args, sys);
+    const int status = run_srclist(args, sys, charset);
 
     std::string out;
     int expected_status = 0;
     Settings settings;
+    settings.charset = charset;
     if (words.empty()) {
         out = "Usage: srclist FILE [-Tn] [-Ln]\r\n";
         expected_status = 1;
@@ -195,6 +231,9 @@ void check_run(const std::vector<std::string>& words) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace srclist;
+    // The characters of UTF-8 mode are those of the locale, as in srclist.
+    static const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    FUZZ_CHECK(utf8_locale);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> words;
     if (!input.empty()) {
@@ -209,6 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check_option(word);
         check_file_name(word);
     }
-    check_run(words);
+    check_run(words, Charset::bytes);
+    check_run(words, Charset::utf8);
     return 0;
 }

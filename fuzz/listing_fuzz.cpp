@@ -58,17 +58,17 @@ SourceReader reads_sized(std::string_view source, Sizes& sizes, std::size_t fail
     };
 }
 
-std::string listed_whole(std::string_view source, const Settings& settings, Simd simd = Simd::detected) {
-    const test::Capture captured = test::capture(source, settings, 1 << 16, {1 << 16, 1 << 16}, simd);
+std::string listed_whole(std::string_view source, const Settings& settings, SimdLevel level = best_level()) {
+    const test::Capture captured = test::capture(source, settings, 1 << 16, {1 << 16, 1 << 16}, level);
     FUZZ_CHECK(captured.result == ListResult::listed && !captured.empty_write);
     return captured.printed;
 }
 
 // Short reads into a small input buffer, and a small output buffer.
 std::string listed_in_pieces(std::string_view source, const Settings& settings, Sizes& sizes,
-                             std::size_t buffer_scale, Simd simd, std::size_t fail_after = SIZE_MAX) {
+                             std::size_t buffer_scale, SimdLevel level, std::size_t fail_after = SIZE_MAX) {
     const test::Buffers buffers{min_input_buffer - 1 + sizes.next(400), test::least_output + sizes.next(200) * buffer_scale};
-    const test::Capture captured = test::capture(reads_sized(source, sizes, fail_after), settings, buffers, simd);
+    const test::Capture captured = test::capture(reads_sized(source, sizes, fail_after), settings, buffers, level);
     // A Ctrl-Z read before the failure ends the data first.
     const bool fails = fail_after < SIZE_MAX && source.substr(0, fail_after).find('\x1A') == std::string_view::npos;
     FUZZ_CHECK(captured.result == (fails ? ListResult::read_failed : ListResult::listed));
@@ -131,16 +131,17 @@ void check_listing(std::string_view source, const Settings& settings, std::uint8
     FUZZ_CHECK(reference(source, settings) == whole);
     // Tabs can make megabytes of spaces; tiny buffers would then only make the search slow.
     const std::size_t buffer_scale = whole.size() < (1u << 20) ? 1 : 512;
-    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::detected) == whole);
-    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::portable) == whole);
-    FUZZ_CHECK(listed_whole(source, settings, Simd::portable) == whole);
-    FUZZ_CHECK(listed_whole(source, settings, Simd::sse2) == whole);
+    // Every level below the best, whole and in pieces.
+    for (const SimdLevel level : levels_present()) {
+        FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, level) == whole);
+        if (level != best_level()) FUZZ_CHECK(listed_whole(source, settings, level) == whole);
+    }
     check_stream(whole, settings);
 
     // A read that fails: the listing of what was read before it, ended as at
     // the end of the file.
     const std::size_t fail_after = sizes.next(source.size() + 1) - 1;
-    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, Simd::detected, fail_after) ==
+    FUZZ_CHECK(listed_in_pieces(source, settings, sizes, buffer_scale, best_level(), fail_after) ==
                reference(source.substr(0, fail_after), settings));
 
     std::string no_form_feeds(source);

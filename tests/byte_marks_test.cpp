@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kernels/byte_marks.hpp"
-#include "every_simd.hpp"
+#include "kernels/levels.hpp"
 
 using namespace std::string_literals;
 
@@ -16,12 +16,17 @@ namespace {
 // The text, its sentinel line feed and the bytes a load may read past it.
 std::string padded(std::string text) {
     text += '\n';
-    return text + std::string(mark_window - 1, '\0');
+    return text + std::string(mark_word_span - 1, '\0');
 }
 
-std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, Simd simd, bool mark_high = false) {
+MarkKernel mark_kernel(SimdLevel level, bool mark_tabs, bool mark_high = false) {
+    const Kernels kernels = kernels_at(level, mark_tabs);
+    return mark_high ? kernels.mark_and_high : kernels.mark;
+}
+
+std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, SimdLevel level, bool mark_high = false) {
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_window_code(simd, mark_tabs, mark_high));
+    ByteMarks marks(bytes.data(), mark_kernel(level, mark_tabs, mark_high));
     std::vector<std::size_t> found;
     for (std::size_t from = 0;;) {
         const std::size_t at = marks.next(from);
@@ -35,28 +40,28 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
     // Neighbours one off each marked byte, and with the top bit set; CR and
     // Ctrl-Z are gone before this search and count as plain bytes.
     constexpr std::string_view near = "\x01\x08\x0B\x0C\x0D\x19\x1A\x1B\x80\x89\x8A\xFF";
-    for (const Simd simd : test::every_simd) {
+    for (const SimdLevel level : levels_present()) {
         for (const char marked : {'\0', '\t', '\n'}) {
             for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
                 std::string text;
                 for (std::size_t i = 0; i < at; ++i) text += near[i % near.size()];
                 text += marked;
                 text += "xy";
-                EXPECT_EQ(all_marks(text, true, simd), (std::vector<std::size_t>{at, at + 3}))
-                    << int{marked} << " at " << at;
+                EXPECT_EQ(all_marks(text, true, level), (std::vector<std::size_t>{at, at + 3}))
+                    << level.name() << " " << int{marked} << " at " << at;
             }
         }
     }
 }
 
-// Every byte value at every place of a window, with each path and each set
+// Every byte value at every place of a word of marks, with each path and each set
 // of marked bytes: the plain path tests eight bytes a word, so a false mark
 // would come from a neighbour.
 TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
-    for (const Simd simd : {Simd::detected, Simd::sse2, Simd::portable}) {
+    for (const SimdLevel level : levels_present()) {
         for (const bool mark_tabs : {true, false}) {
             for (const bool mark_high : {false, true}) {
-                for (std::size_t start = 0; start < mark_window; ++start) {
+                for (std::size_t start = 0; start < mark_word_span; ++start) {
                     std::string text(start, 'x');
                     for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
                     std::vector<std::size_t> expected;
@@ -67,8 +72,8 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
                             expected.push_back(at);
                     }
                     expected.push_back(text.size());
-                    EXPECT_EQ(all_marks(text, mark_tabs, simd, mark_high), expected)
-                        << start << (mark_tabs ? " with tabs" : "") << (mark_high ? " and high bytes" : "");
+                    EXPECT_EQ(all_marks(text, mark_tabs, level, mark_high), expected)
+                        << level.name() << " " << start << (mark_tabs ? " with tabs" : "") << (mark_high ? " and high bytes" : "");
                 }
             }
         }
@@ -77,18 +82,18 @@ TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
 
 TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
     const std::string text = "a\tb\0c\nd\t"s;
-    EXPECT_EQ(all_marks(text, true, Simd::detected), (std::vector<std::size_t>{1, 3, 5, 7, 8}));
-    EXPECT_EQ(all_marks(text, false, Simd::detected), (std::vector<std::size_t>{3, 5, 8}));
-    EXPECT_EQ(all_marks(text, false, Simd::sse2), (std::vector<std::size_t>{3, 5, 8}));
-    EXPECT_EQ(all_marks(text, false, Simd::portable), (std::vector<std::size_t>{3, 5, 8}));
+    for (const SimdLevel level : levels_present()) {
+        EXPECT_EQ(all_marks(text, true, level), (std::vector<std::size_t>{1, 3, 5, 7, 8})) << level.name();
+        EXPECT_EQ(all_marks(text, false, level), (std::vector<std::size_t>{3, 5, 8})) << level.name();
+    }
 }
 
-TEST(ByteMarks, SkipsWindowsAndSearchesFromBeforeTheMarkLastFound) {
+TEST(ByteMarks, SkipsWordsAndSearchesFromBeforeTheMarkLastFound) {
     std::string text(500, 'x');
     for (const std::size_t at : {3u, 130u, 131u, 256u, 400u}) text[at] = '\n';
     const std::string bytes = padded(text);
-    ByteMarks marks(bytes.data(), mark_window_code(Simd::detected, true));
-    EXPECT_EQ(marks.next(4), 130u);    // a window passed over
+    ByteMarks marks(bytes.data(), mark_kernel(best_level(), true));
+    EXPECT_EQ(marks.next(4), 130u);    // a word of marks passed over
     EXPECT_EQ(marks.next(4), 130u);
     EXPECT_EQ(marks.next(132), 256u);
     EXPECT_EQ(marks.next(257), 400u);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,9 +222,16 @@ protected:
         std::size_t jobs = job_count();
         ASSERT_EQ(jobs, 3u);
         int held = 0;  // runs that the signal reached while lp sent their job
-        for (int moment = 0; moment < 20; ++moment) {
+        // 20 moments spread over a run as quick as the quickest, then, where
+        // /proc can tell, moments as lp is seen sending (a busy machine may
+        // slow the runs so that none of the 20 fell there).
+        const bool can_see_lp = std::filesystem::exists("/proc/self/stat");
+        for (int moment = 0; moment < 20 || (can_see_lp && held == 0 && moment < 30); ++moment) {
             const pid_t pid = scratch.start_shell(command, {.own_process_group = true});
-            std::this_thread::sleep_for(quickest * moment / 20);
+            if (moment < 20)
+                std::this_thread::sleep_for(quickest * moment / 20);
+            else
+                wait_for_lp_in_group(pid, quickest * 10);
             ::kill(-pid, signal);
             const Outcome outcome = scratch.finish(pid);
             const std::size_t now = job_count();
@@ -243,6 +251,23 @@ protected:
             const std::optional<std::string> job = cups->job(static_cast<int>(id));
             EXPECT_TRUE(job && *job == listing) << "job " << id << ": " << (job ? job->size() : 0) << " bytes of "
                                                 << listing.size();
+        }
+    }
+
+    // Until a process named lp is in the process group `group`, or for
+    // `patience` at most (Linux's /proc).
+    static void wait_for_lp_in_group(pid_t group, std::chrono::steady_clock::duration patience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+                std::ifstream stat(entry.path() / "stat");
+                std::string pid, name, state;
+                pid_t process_group = 0, parent = 0;
+                if (stat >> pid >> name >> state >> parent >> process_group && name == "(lp)" && process_group == group)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     }
 

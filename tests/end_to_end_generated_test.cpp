@@ -1,11 +1,13 @@
 // The real program on a large generated file holding every kind of source,
 // against the byte-at-a-time reading of the listing rules: in the C locale
-// as bytes, in C.UTF-8 as characters.
+// as bytes, in C.UTF-8 as characters, at every level of vector code that
+// this processor has (chosen by SRCLIST_SIMD).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "generated_corpus.hpp"
+#include "kernels/levels.hpp"
 #include "process.hpp"
 #include "reference_listing.hpp"
 #include "utf8_locale.hpp"
@@ -37,12 +39,14 @@ TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
         for (const auto& c : cases) {
             std::vector<std::string> args{"mixed.src"};
             args.insert(args.end(), c.options.begin(), c.options.end());
-            const Outcome outcome = scratch.run(args);
-            EXPECT_EQ(outcome.status, 0) << c.out;
-            EXPECT_EQ(outcome.out, c.out);
-            EXPECT_TRUE(outcome.printer ==
-                        ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines, utf8).list())
-                << c.out << (utf8 ? " in C.UTF-8" : " in C");
+            const std::string expected = ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines, utf8).list();
+            for (const SimdLevel level : levels_present()) {
+                const ScopedEnvironment simd("SRCLIST_SIMD", std::string(level.name()).c_str());
+                const Outcome outcome = scratch.run(args);
+                EXPECT_EQ(outcome.status, 0) << c.out;
+                EXPECT_EQ(outcome.out, c.out);
+                EXPECT_TRUE(outcome.printer == expected) << c.out << (utf8 ? " in C.UTF-8 " : " in C ") << level.name();
+            }
         }
     }
 }

@@ -43,6 +43,18 @@ TEST_F(EndToEnd, ListsTheSampleExactlyAsTheGoldenFiles) {
     EXPECT_EQ(outcome.out, std::string(std::istreambuf_iterator<char>(out), {}));
 }
 
+// SRCLIST_SIMD names a level of vector code, for tests and bug reports;
+// whatever it holds, the listing and the messages are the same.
+TEST_F(EndToEnd, ListsTheSameWhateverSrclistSimdHolds) {
+    for (const char* value : {"plain", "sse2", "ssse3", "avx2", "neon", "", "AVX2", "avx-512", "none at all"}) {
+        const ScopedEnvironment simd("SRCLIST_SIMD", value);
+        const Outcome outcome = scratch.run({"prog.c"});
+        EXPECT_EQ(outcome.status, 0) << value;
+        EXPECT_EQ(outcome.out, "") << value;
+        EXPECT_EQ(outcome.printer, prog_c_listing) << value;
+    }
+}
+
 TEST_F(EndToEnd, ConfirmsEachSettingAndUsesTheLast) {
     scratch.write("many.c", joined(numbered_lines(1, 71)));
     const Outcome outcome = scratch.run({"many.c", "-L60", "-t8", "-l70", "-T2"});

@@ -132,7 +132,7 @@ TEST(Listing, OutputDoesNotDependOnHowTheSourceIsCutOrBuffered) {
     for (const std::size_t block : {1u, 2u, 3u, 16u, 158u, 159u, 160u, 4096u}) {
         for (const std::size_t buffer : {test::least_output, test::least_output + 1, test::least_output + 7}) {
             EXPECT_EQ(listed(source, settings, block, buffer), whole) << block << " " << buffer;
-            EXPECT_EQ(listed(source, settings, block, buffer, Simd::portable), whole) << block << " " << buffer;
+            EXPECT_EQ(listed(source, settings, block, buffer, SimdLevel{}), whole) << block << " " << buffer;
         }
     }
 }
@@ -190,7 +190,7 @@ TEST(ListSource, StopsAtAFailedWrite) {
         std::fill(buffer.begin(), buffer.end(), '\n');
         return static_cast<std::ptrdiff_t>(buffer.size());
     };
-    EXPECT_EQ(list_source(endless, input, title, {}, broken), ListResult::write_failed);
+    EXPECT_EQ(list_source(endless, input, title, {}, broken, best_level()), ListResult::write_failed);
     EXPECT_EQ(writes, 2);  // nothing more is asked of a printer that has failed
 }
 

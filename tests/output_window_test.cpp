@@ -48,7 +48,30 @@ TEST(OutputWindow, KeepsWhatTheCursorPassedAndNothingStoredBeyond) {
             window.commit(out);
             p.out.flush();
             EXPECT_EQ(p.printed, "one " + std::string(spaces, ' ') + "two|") << size;
+            EXPECT_FALSE(p.overran()) << size;
         }
+    }
+}
+
+// Spaces that more than one store holds leave the room as large as the
+// piece asked for before them, however near the buffer's end they stop:
+// the piece then stores all of it, and nothing lands past the buffer.
+TEST(OutputWindow, KeepsThePiecesRoomAfterSpaces) {
+    const std::size_t most = 1000;
+    for (const std::size_t short_by : {std::size_t{0}, std::size_t{10}, std::size_t{500}, most - 1}) {
+        Printer p(room);
+        OutputWindow window(p.out);
+        char* out = store(window.reserve(window.start(), most), std::string(100, 'a'));
+        // The spaces stop short_by bytes past the least room one store needs.
+        const std::size_t spaces = room - OutputWindow::max_store - 100 - short_by;
+        out = window.spaces(out, spaces);
+        out = store(out, std::string(most - 100, 'b'));
+        out = window.reserve(out, 10);
+        window.commit(out);
+        p.out.flush();
+        EXPECT_FALSE(p.overran()) << short_by;
+        EXPECT_EQ(p.printed, std::string(100, 'a') + std::string(spaces, ' ') + std::string(most - 100, 'b'))
+            << short_by;
     }
 }
 

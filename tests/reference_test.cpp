@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "every_simd.hpp"
 #include "generated_corpus.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
@@ -44,19 +43,16 @@ TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
         const std::string source = test::generated(kind.kind, 1 << 20);
         for (const Settings settings : settings_to_try) {
             const std::string expected = reference(source, settings);
-            // Large buffers, as the program has, and odd small ones that cut
-            // reads, runs and tab expansions anywhere.
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines;
+            // Large buffers, as the program has, at every level; and odd
+            // small ones that cut reads, runs and tab expansions anywhere.
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                    << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " " << level.name();
             EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
             // Many block ends, and an output buffer that is often nearly full.
             EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " plain C++";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected)
-                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " SSE2";
         }
     }
 }
@@ -115,9 +111,9 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     for (std::int16_t width = 1; width <= 66; ++width) {
         const Settings settings{width, 55};
         const std::string expected = reference(source, settings);
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected) << "-T" << width;
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << "-T" << width;
+        for (const SimdLevel level : levels_present())
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << "-T" << width << " " << level.name();
         EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
             << "-T" << width << " reads of a byte";
     }
@@ -125,6 +121,21 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
         const Settings settings{width, 55};
         EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == reference(source, settings)) << "-T" << width;
     }
+}
+
+// Tabs to far stops, more spaces in one read than its room holds, then a
+// run of letters longer than one store in the same read: the room must be
+// there again after the spaces, wherever in the buffer they end. Output
+// buffers 40 bytes apart put the second read's start at every place the
+// first read can leave it (with -T2100 the listing once stored past the
+// printer's buffer where only 80 of them do).
+TEST(MatchesReference, WhenALongRunFollowsTabsToFarStops) {
+    const std::string line = std::string(37, 'a') + "\t\t\t\t\t" + std::string(154, 'b') + "\n";
+    const std::string source = line + line + line;
+    const Settings settings{2100, 55};
+    const std::string expected = reference(source, settings);
+    for (std::size_t output = test::least_output; output < test::least_output + 11000; output += 40)
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, output) == expected) << "output buffer " << output;
 }
 
 // Runs of tabs of every length that end at every place around the 159th
@@ -137,9 +148,9 @@ TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
     }
     for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
         const std::string expected = reference(source, settings);
-        for (const Simd simd : test::every_simd)
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, simd) == expected)
-                << "-T" << settings.tab_width;
+        for (const SimdLevel level : levels_present())
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << "-T" << settings.tab_width << " " << level.name();
     }
 }
 
@@ -148,9 +159,8 @@ TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
     const std::string source = "\tx\n\t\ty\n";
     const std::string expected = reference(source, {32, 55});
     EXPECT_NE(expected.find(std::string(32, ' ') + "x\r\n"), std::string::npos);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024), expected);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::portable), expected);
-    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, Simd::sse2), expected);
+    for (const SimdLevel level : levels_present())
+        EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, level), expected) << level.name();
 }
 
 // Short lines make the next block go in stretches of plain lines; there each
@@ -171,8 +181,10 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
         for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
-                << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                    << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block << " "
+                    << level.name();
         }
     }
 }
@@ -200,9 +212,9 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
         const std::string expected = reference(source, settings);
         for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
             const std::size_t first = std::min<std::size_t>(1000, end);
-            for (const Simd simd : test::every_simd) {
+            for (const SimdLevel level : levels_present()) {
                 const test::Capture cut =
-                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, simd);
+                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, level);
                 ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
             }
         }
@@ -222,14 +234,13 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             const Settings settings = in_utf8(bytes);
             const std::string expected = reference(source, settings);
             const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == expected) << name;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                    << name << " " << level.name();
             EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
                 << name << " small buffers";
             EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
                 << name << " short blocks";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::portable) == expected)
-                << name << " plain C++";
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, Simd::sse2) == expected) << name << " SSE2";
         }
     }
 }
@@ -258,16 +269,32 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
             EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
-            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, Simd::portable) == expected)
-                << "blocks of " << block;
+            for (const SimdLevel level : levels_present())
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                    << "blocks of " << block << " " << level.name();
         }
         EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
     }
 }
 
+// A lead byte cut short by the byte after it, at every place of the run
+// before a tab: the run is counted a character at a time, the lead byte
+// one column, at every level.
+TEST(MatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    std::string source;
+    for (std::size_t before = 0; before <= 70; ++before)
+        source.append("\xC3\xA9\t").append(before, 'a').append("\xC3" "b\tX\n");
+    const Settings settings = in_utf8({4, 55});
+    const std::string expected = reference(source, settings);
+    for (const SimdLevel level : levels_present())
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected) << level.name();
+}
+
 // The first byte above 0x7F of a region at every place of a read: after
 // tabs, in the read's last 7 bytes, after tabs at far stops, and before a
-// tab whose run began in an earlier window of marks or in the same one.
+// tab whose run began in an earlier word of marks or in the same one.
 // Each region is walked as ASCII up to that byte and as characters on.
 TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
     const test::Utf8Locale locale;
@@ -286,9 +313,9 @@ TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
         const Settings settings = in_utf8(bytes);
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{61}, std::size_t{200}, std::size_t{4096}}) {
-            for (const Simd simd : test::every_simd) {
-                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, simd) == expected)
-                    << "blocks of " << block << " -T" << bytes.tab_width;
+            for (const SimdLevel level : levels_present()) {
+                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, level) == expected)
+                    << "blocks of " << block << " -T" << bytes.tab_width << " " << level.name();
             }
         }
     }

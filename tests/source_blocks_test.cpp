@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "every_simd.hpp"
 #include "listing/source_blocks.hpp"
 
 namespace srclist {
@@ -22,11 +21,11 @@ std::string text_of(const SourceBlocks::Region& region) {
 }
 
 TEST(SourceBlocks, PutsTheCarriedReadInFrontOfTheNextBlock) {
-    for (const Simd simd : test::every_simd) {
+    for (const SimdLevel level : levels_present()) {
         const std::string source = "one\r\ntwo\nthr" "ee\nfour";
         std::vector<char> buffer(SourceBlocks::min_buffer + 8);
         const SourceReader read = test::reads_sized(source, {9, 5});
-        SourceBlocks blocks(read, buffer, decode_code(simd));
+        SourceBlocks blocks(read, buffer, kernels_at(level, true).decode);
 
         SourceBlocks::Region region = blocks.next();
         EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
@@ -52,14 +51,14 @@ TEST(SourceBlocks, PutsTheCarriedReadInFrontOfTheNextBlock) {
 TEST(SourceBlocks, EndsAtACtrlZAndTellsOfAFailedRead) {
     std::vector<char> buffer(SourceBlocks::min_buffer + 100);
     const SourceReader read = test::reads_of("ab\x1A" "cd", 100);
-    SourceBlocks blocks(read, buffer, decode_code(Simd::detected));
+    SourceBlocks blocks(read, buffer, kernels_at(best_level(), true).decode);
     const SourceBlocks::Region region = blocks.next();
     EXPECT_EQ(text_of(region), "ab");
     EXPECT_TRUE(region.last);
     EXPECT_FALSE(region.read_failed);
 
     const SourceReader fails = [](std::span<char>) -> std::ptrdiff_t { return -1; };
-    SourceBlocks failing(fails, buffer, decode_code(Simd::detected));
+    SourceBlocks failing(fails, buffer, kernels_at(best_level(), true).decode);
     const SourceBlocks::Region failed = failing.next();
     EXPECT_EQ(text_of(failed), "");
     EXPECT_TRUE(failed.last);
@@ -72,7 +71,7 @@ TEST(SourceBlocks, CarriesTheLongestUnfinishedRead) {
     const std::string source = std::string(SourceBlocks::carry_room, 'u') + "\n";
     std::vector<char> buffer(SourceBlocks::min_buffer);
     const SourceReader read = test::reads_of(source, source.size());
-    SourceBlocks blocks(read, buffer, decode_code(Simd::detected));
+    SourceBlocks blocks(read, buffer, kernels_at(best_level(), true).decode);
     std::vector<std::string> whole_reads;
     for (SourceBlocks::Region region = blocks.next(); !region.last; region = blocks.next()) {
         const bool unfinished = region.text.find('\n') == std::string_view::npos;

@@ -1,19 +1,19 @@
 // The input text stream a block at a time: the data ends at a Ctrl-Z and
-// carriage returns vanish, with the SSSE3 code and the plain one.
+// carriage returns vanish, at every level of vector code.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kernels/levels.hpp"
 #include "kernels/text_stream_decode.hpp"
-#include "every_simd.hpp"
 
 using namespace std::string_literals;
 
 namespace srclist {
 namespace {
 
-std::string decoded(std::string block, Simd simd, bool* ended = nullptr) {
-    const DecodedBlock result = decode_text_stream(block, decode_code(simd));
+std::string decoded(std::string block, SimdLevel level, bool* ended = nullptr) {
+    const DecodedBlock result = decode_text_stream(block, kernels_at(level, true).decode);
     if (ended != nullptr) *ended = result.data_ended;
     return block.substr(0, result.size);
 }
@@ -42,25 +42,25 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
         mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
     }
     blocks.push_back(mixed);
-    for (const Simd simd : test::every_simd) {
+    for (const SimdLevel level : levels_present()) {
         for (const std::string& block : blocks) {
             bool ended = true;
-            EXPECT_EQ(decoded(block, simd, &ended), without_crs(block)) << block;
+            EXPECT_EQ(decoded(block, level, &ended), without_crs(block)) << block;
             EXPECT_FALSE(ended);
         }
     }
 }
 
 TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
-    for (const Simd simd : test::every_simd) {
+    for (const SimdLevel level : levels_present()) {
         bool ended = false;
-        EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", simd, &ended), "ab\nc");
+        EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", level, &ended), "ab\nc");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("\x1A" "abc", simd, &ended), "");
+        EXPECT_EQ(decoded("\x1A" "abc", level, &ended), "");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("\r\r\x1A\r", simd, &ended), "");
+        EXPECT_EQ(decoded("\r\r\x1A\r", level, &ended), "");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("a\0b\x1B\x19"s, simd, &ended), "a\0b\x1B\x19"s);  // nothing else changes
+        EXPECT_EQ(decoded("a\0b\x1B\x19"s, level, &ended), "a\0b\x1B\x19"s);  // nothing else changes
         EXPECT_FALSE(ended);
     }
 }
@@ -69,17 +69,17 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
 // look for the first of either, and neither at all.
 TEST(TextStreamDecode, FindsTheFirstCarriageReturnOrCtrlZWhereverItStands) {
     const std::string plain(400, 'p');
-    for (const Simd simd : test::every_simd) {
-        EXPECT_EQ(decoded(plain, simd), plain);
+    for (const SimdLevel level : levels_present()) {
+        EXPECT_EQ(decoded(plain, level), plain);
         for (std::size_t at = 0; at < 300; ++at) {
             std::string with_cr = plain;
             with_cr[at] = '\r';
             with_cr[at + 50] = '\r';
-            EXPECT_EQ(decoded(with_cr, simd), without_crs(with_cr)) << at;
+            EXPECT_EQ(decoded(with_cr, level), without_crs(with_cr)) << at;
             std::string with_end = plain;
             with_end[at] = ctrl_z;
             bool ended = false;
-            EXPECT_EQ(decoded(with_end, simd, &ended), plain.substr(0, at)) << at;
+            EXPECT_EQ(decoded(with_end, level, &ended), plain.substr(0, at)) << at;
             EXPECT_TRUE(ended);
         }
     }

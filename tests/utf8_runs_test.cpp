@@ -5,9 +5,10 @@
 
 #include <string>
 
-#include "every_simd.hpp"
+#include "kernels/levels.hpp"
 #include "kernels/utf8_runs.hpp"
 #include "listing/utf8.hpp"
+#include "listing/utf8_widths.hpp"
 #include "reference_listing.hpp"
 #include "utf8_locale.hpp"
 
@@ -66,15 +67,43 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        const bool vector_code = count != count_run_code(Simd::portable);
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
         for (const auto& c : cases) {
             // The bytes after the run continue its characters, to be left alone.
             const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
             const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
             EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
-                << testing::PrintToString(c.run) << " with vector code " << static_cast<int>(simd);
+                << testing::PrintToString(c.run) << " at " << level.name();
+        }
+    }
+}
+
+// A lead byte, a stray continuation byte and a whole character at every
+// place of runs that span one to three steps: the last byte of a step is
+// checked as each other is.
+TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
+    const VouchedLeads leads = some_leads();
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count == kernels_at(SimdLevel{}, true).count_run) continue;  // it counts ASCII runs only
+        for (std::size_t length = 1; length <= 70; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                const auto counted = [&](std::string_view piece) {
+                    std::string run(length + 64, '\0');
+                    for (std::size_t i = 0; i < length; ++i)
+                        run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
+                    return count(run.data(), length, leads);
+                };
+                const std::string where = std::string(level.name()) + " length " + std::to_string(length) +
+                                          " at " + std::to_string(at);
+                EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
+                EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
+                if (at + 1 < length) {
+                    EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
+                }
+            }
         }
     }
 }
@@ -117,21 +146,21 @@ int reference_beyond(const std::string& run) {
 TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(count_run_code(Simd::portable));
+    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
     for (std::uint32_t code = 0x80; code < 0x10000; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF) continue;
         char bytes[3 + 63] = {};
         widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
     }
     const VouchedLeads& leads = widths.vouched();
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        const bool vector_code = count != count_run_code(Simd::portable);
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
         for (unsigned lead = 0xC0; lead <= 0xEF; ++lead) {
             for (unsigned second = 0x80; second <= (lead >= 0xE0 ? 0xBFu : 0x80u); ++second) {
                 const std::string characters = block(lead, second);
                 const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
-                                         std::to_string(static_cast<int>(simd));
+                                         std::string(level.name());
                 const std::size_t length = lead >= 0xE0 ? 3 : 2;
                 const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
                 if (!vector_code || !well_formed(lead, second)) {
@@ -155,7 +184,7 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
 TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(count_run_code(Simd::portable));
+    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
     const std::string katakana = "\xE3\x83\x95\xE3\x83\xAB";  // フル
     const std::string with_bopomofo = katakana + "\xE3\x84\x85";  // ㄅ
     const auto learn = [&widths](const std::string& text) {
@@ -163,16 +192,16 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
         return widths.columns_beyond_bytes(bytes.data(), 0, text.size());
     };
     EXPECT_EQ(learn(katakana), -2);
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        if (count == count_run_code(Simd::portable)) continue;
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count == kernels_at(SimdLevel{}, true).count_run) continue;
         EXPECT_EQ(counted(count, katakana, widths.vouched()), -2);
         EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), run_not_counted);
     }
     EXPECT_EQ(learn(with_bopomofo), -3);
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        if (count != count_run_code(Simd::portable)) {
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count != kernels_at(SimdLevel{}, true).count_run) {
             EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
         }
     }
@@ -185,7 +214,8 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
 TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(count_run_code(Simd::portable));
+    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
+    Utf8Widths widths(plain);
     const auto learn = [&widths](std::uint32_t code) {
         char bytes[3 + 63] = {};
         return widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
@@ -195,15 +225,17 @@ TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
         encode_utf8(0x5000 + 64 * block + 7, bytes);
         return std::string(bytes, 3);
     };
-    for (const Simd simd : test::every_simd) {
-        const CountRun count = count_run_code(simd);
-        if (count == count_run_code(Simd::portable)) continue;
-        for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
+    for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count == plain) continue;
         EXPECT_EQ(counted(count, not_met(63), widths.vouched()), run_not_counted);
         EXPECT_EQ(counted(count, not_met(31), widths.vouched()), run_not_counted);
-        ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
-        EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
-        return;
+    }
+    ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count != plain) EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
     }
 }
 

@@ -84,14 +84,14 @@ constexpr std::string_view error_writing = "Error writing to printer\n";
 
 // Lists the open source on `printer_fd`.
 ListResult list_to(const SystemCalls& sys, int source_fd, int printer_fd, const ListingTitle& title,
-                   const Settings& settings) {
+                   const Settings& settings, SimdLevel level) {
     TextOutput printer(io_buffers.output, [&sys, printer_fd](std::string_view bytes) {
         return write_all(sys, printer_fd, bytes);
     });
     const SourceReader read = [&sys, source_fd](std::span<char> buffer) {
         return read_some(sys, source_fd, buffer);
     };
-    return list_source(read, io_buffers.input, title, settings, printer);
+    return list_source(read, io_buffers.input, title, settings, printer, level);
 }
 
 // The status after a listing, with the message of its failure if any.
@@ -109,19 +109,19 @@ int report(ListResult listed, Console& console) {
 
 // The listing on descriptor 4, as it is made.
 int print_on_descriptor_4(const SystemCalls& sys, int source_fd, const ListingTitle& title,
-                          const Settings& settings, Console& console) {
+                          const Settings& settings, SimdLevel level, Console& console) {
     // Listing a file into itself would never end: it grows by each line read.
     if (same_file(sys, printer_descriptor, source_fd)) return console.fail(error_opening_printer);
-    return report(list_to(sys, source_fd, printer_descriptor, title, settings), console);
+    return report(list_to(sys, source_fd, printer_descriptor, title, settings, level), console);
 }
 
 // The listing through the print spooler, which gets it only once it is
 // complete.
 int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& title, const Settings& settings,
-                     Console& console) {
+                     SimdLevel level, Console& console) {
     PrintJob job(sys, title.text());
     if (!job.opened()) return console.fail(error_opening_printer);
-    const ListResult listed = list_to(sys, source_fd, job.input(), title, settings);
+    const ListResult listed = list_to(sys, source_fd, job.input(), title, settings, level);
     // A listing cut short by a failed write is dropped with its file. One cut
     // short by a failed read was ended as at the end of the file, and is
     // printed; the read is then the one failure reported.
@@ -141,7 +141,7 @@ int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& 
 
 }  // namespace
 
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset) {
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset, SimdLevel level) {
     // Looked at before anything is opened, which could take descriptor 4.
     const bool printer_given = open_for_writing(sys, printer_descriptor);
     Console console(sys);
@@ -156,8 +156,8 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Chars
 
     if (const auto status = take_options(args.subspan(2), settings, console)) return *status;
     // The printer is taken only now that the options are known to be good.
-    if (printer_given) return print_on_descriptor_4(sys, source.get(), title, settings, console);
-    return print_through_lp(sys, source.get(), title, settings, console);
+    if (printer_given) return print_on_descriptor_4(sys, source.get(), title, settings, level, console);
+    return print_through_lp(sys, source.get(), title, settings, level, console);
 }
 
 }  // namespace srclist

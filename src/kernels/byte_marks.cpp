@@ -7,6 +7,7 @@
 
 #include <array>
 
+#include "kernels/kernel_sets.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -23,7 +24,7 @@ using swar::nonzero_bytes;
 template <bool tabs, bool high>
 std::uint64_t mark_portable(const char* bytes) {
     std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_window; i += 8) {
+    for (unsigned i = 0; i < mark_word_span; i += 8) {
         const std::uint64_t word = load_in_memory_order(bytes + i);
         std::uint64_t plain =
             nonzero_bytes(word ^ every_byte(marked::nul)) & nonzero_bytes(word ^ every_byte(marked::line_feed));
@@ -60,7 +61,7 @@ static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
 template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_window; i += 16) {
+    for (unsigned i = 0; i < mark_word_span; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(marked::line_feed)),
                                    _mm_cmpeq_epi8(v, _mm_set1_epi8(marked::nul)));
@@ -83,12 +84,12 @@ std::uint64_t mark_sse2(const char* bytes) {
 // low four bits are 16 or more above it). Two steps for 32 bytes in both
 // modes, where comparing with each marked byte takes five.
 template <bool tabs, bool high>
-[[gnu::target("avx2")]] std::uint64_t mark_avx2(const char* bytes) {
+[[SRCLIST_TARGET_AVX2]] std::uint64_t mark_avx2(const char* bytes) {
     static constexpr LowNibbleTable lookup = low_nibble_table(tabs, high);
     const __m256i table =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
     std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_window; i += 32) {
+    for (unsigned i = 0; i < mark_word_span; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
         const __m256i looked_up = _mm256_shuffle_epi8(table, v);
         const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);
@@ -121,24 +122,19 @@ std::uint64_t mark_neon(const char* bytes) {
 }
 #endif
 
-template <bool tabs, bool high>
-MarkWindow choose(Simd simd) {
-#if SRCLIST_X86
-    if (cpu_features(simd).avx2) return mark_avx2<tabs, high>;
-    if (simd != Simd::portable) return mark_sse2<tabs, high>;
-#elif SRCLIST_NEON
-    if (simd != Simd::portable) return mark_neon<tabs, high>;
-#else
-    static_cast<void>(simd);  // plain C++ is the one choice here
-#endif
-    return mark_portable<tabs, high>;
-}
-
 }  // namespace
 
-MarkWindow mark_window_code(Simd simd, bool mark_tabs, bool mark_high) {
-    if (mark_high) return mark_tabs ? choose<true, true>(simd) : choose<false, true>(simd);
-    return mark_tabs ? choose<true, false>(simd) : choose<false, false>(simd);
-}
+const MarkSet marks_plain = {{{mark_portable<false, false>, mark_portable<false, true>},
+                              {mark_portable<true, false>, mark_portable<true, true>}}};
+#if SRCLIST_X86
+const MarkSet marks_sse2 = {{{mark_sse2<false, false>, mark_sse2<false, true>},
+                             {mark_sse2<true, false>, mark_sse2<true, true>}}};
+const MarkSet marks_avx2 = {{{mark_avx2<false, false>, mark_avx2<false, true>},
+                             {mark_avx2<true, false>, mark_avx2<true, true>}}};
+#endif
+#if SRCLIST_NEON
+const MarkSet marks_neon = {{{mark_neon<false, false>, mark_neon<false, true>},
+                             {mark_neon<true, false>, mark_neon<true, true>}}};
+#endif
 
 }  // namespace srclist

@@ -9,7 +9,8 @@
 #include <bit>
 #include <cstring>
 
-#include "kernels/byte_marks.hpp"
+#include "kernels/kernel_sets.hpp"
+#include "kernels/marked_bytes.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -131,7 +132,7 @@ ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
 
 // 8 bytes a step, each stored as 16 of which the first 8 and one more for
 // each line feed count.
-[[gnu::target("ssse3")]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
+[[SRCLIST_TARGET_SSSE3]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
                                                   char* out) {
     const __m128i cr = _mm_set1_epi8('\r');
     for (std::size_t i = 0; i < size; i += 8) {
@@ -144,12 +145,12 @@ ShortLines list_sse2(const char* text, char* out, std::uint32_t most) {
 }
 
 template <bool tabs>
-[[gnu::target("ssse3")]] ShortLines list_ssse3(const char* text, char* out, std::uint32_t most) {
+[[SRCLIST_TARGET_SSSE3]] ShortLines list_ssse3(const char* text, char* out, std::uint32_t most) {
     return list_stretch<marks_sse2<tabs>, keep_first_portable, spread_ssse3>(text, out, most);
 }
 
 template <bool tabs>
-[[gnu::target("avx2")]] inline StretchMarks marks_avx2(const char* text) {
+[[SRCLIST_TARGET_AVX2]] inline StretchMarks marks_avx2(const char* text) {
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
@@ -164,12 +165,12 @@ template <bool tabs>
 
 // The first `most` set bits, in one deposit. It is asked only where more
 // than `most` bits are set, so `most` is below 64 and the shift defined.
-[[gnu::target("bmi2")]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
     return _pdep_u64((std::uint64_t{1} << most) - 1, bits);
 }
 
 template <bool tabs>
-[[gnu::target("avx2,bmi2,lzcnt,popcnt")]] ShortLines list_avx2(const char* text, char* out, std::uint32_t most) {
+[[SRCLIST_TARGET_AVX2]] ShortLines list_avx2(const char* text, char* out, std::uint32_t most) {
     return list_stretch<marks_avx2<tabs>, keep_first_bmi2, spread_ssse3>(text, out, most);
 }
 
@@ -217,25 +218,16 @@ ShortLines list_neon(const char* text, char* out, std::uint32_t most) {
 }
 #endif
 
-template <bool tabs>
-ListShortLines choose(Simd simd) {
-#if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2 && has.bmi2) return list_avx2<tabs>;
-    if (has.ssse3) return list_ssse3<tabs>;
-    if (simd != Simd::portable) return list_sse2<tabs>;
-#elif SRCLIST_NEON
-    if (simd != Simd::portable) return list_neon<tabs>;
-#else
-    static_cast<void>(simd);
-#endif
-    return list_portable<tabs>;
-}
-
 }  // namespace
 
-ListShortLines short_lines_code(Simd simd, bool tabs_expanded) {
-    return tabs_expanded ? choose<true>(simd) : choose<false>(simd);
-}
+const ShortLinesSet short_lines_plain = {{list_portable<false>, list_portable<true>}};
+#if SRCLIST_X86
+const ShortLinesSet short_lines_sse2 = {{list_sse2<false>, list_sse2<true>}};
+const ShortLinesSet short_lines_ssse3 = {{list_ssse3<false>, list_ssse3<true>}};
+const ShortLinesSet short_lines_avx2 = {{list_avx2<false>, list_avx2<true>}};
+#endif
+#if SRCLIST_NEON
+const ShortLinesSet short_lines_neon = {{list_neon<false>, list_neon<true>}};
+#endif
 
 }  // namespace srclist

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/simd.hpp"
 
 namespace srclist {
 
@@ -32,6 +31,9 @@ struct ShortLines {
 // The 64 bytes lie in the region, so every line taken ends in it.
 using ListShortLines = ShortLines (*)(const char* text, char* out, std::uint32_t most_lines);
 
-ListShortLines short_lines_code(Simd simd, bool tabs_expanded);
+// One level's kernels of short lines, by whether tabs are expanded.
+struct ShortLinesSet {
+    ListShortLines by_tabs[2];
+};
 
 }  // namespace srclist

@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#if (defined(__x86_64__) || defined(__i386__)) && !defined(SRCLIST_PORTABLE_ONLY)
-#include <immintrin.h>
-#define SRCLIST_X86 1
-#endif
+#include "kernels/kernel_sets.hpp"
+#include "kernels/vector_code.hpp"
 
 namespace srclist {
 namespace {
@@ -55,7 +53,7 @@ constexpr PackTable pack_table = make_pack_table();
 // 16 bytes a step, each half packed by its shuffle and stored as 8 bytes.
 // In place: the cursor `out` never passes `in`, so every store lands on
 // bytes that have already been loaded.
-__attribute__((target("ssse3"))) std::size_t drop_with_ssse3(char* bytes, std::size_t from, std::size_t size) {
+[[SRCLIST_TARGET_SSSE3]] std::size_t drop_with_ssse3(char* bytes, std::size_t from, std::size_t size) {
     const __m128i cr = _mm_set1_epi8('\r');
     std::size_t out = from;
     std::size_t in = from;
@@ -80,12 +78,12 @@ __attribute__((target("ssse3"))) std::size_t drop_with_ssse3(char* bytes, std::s
 // 8 MiB of long lines). Both bytes are below 32, with low four bits of
 // their own, so one shuffle by the low four bits looks them up, as the
 // marks of the listing do.
-[[gnu::target("avx2")]] inline __m256i cr_or_ctrl_z_avx2(const char* at, __m256i table) {
+[[SRCLIST_TARGET_AVX2]] inline __m256i cr_or_ctrl_z_avx2(const char* at, __m256i table) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
 }
 
-[[gnu::target("avx2")]] std::size_t first_cr_or_ctrl_z_avx2(const char* bytes, std::size_t size) {
+[[SRCLIST_TARGET_AVX2]] std::size_t first_cr_or_ctrl_z_avx2(const char* bytes, std::size_t size) {
     const __m128i half = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrl_z, -1, -1, '\r', -1, -1);
     const __m256i table = _mm256_broadcastsi128_si256(half);
     std::size_t i = 0;
@@ -110,24 +108,11 @@ std::size_t first_cr_or_ctrl_z_memchr(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-DecodeCode decode_code(Simd simd) {
-    DecodeCode code{first_cr_or_ctrl_z_memchr, drop_with_memmove};
+const DecodeCode decode_plain = {first_cr_or_ctrl_z_memchr, drop_with_memmove};
 #if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2) code.first_cr_or_ctrl_z = first_cr_or_ctrl_z_avx2;
-    if (has.ssse3) code.drop_from = drop_with_ssse3;
-#else
-    static_cast<void>(simd);
+const DecodeCode decode_ssse3 = {first_cr_or_ctrl_z_memchr, drop_with_ssse3};
+const DecodeCode decode_avx2 = {first_cr_or_ctrl_z_avx2, drop_with_ssse3};
 #endif
-    return code;
-}
-
-std::size_t drop_carriage_returns(std::span<char> bytes, const DecodeCode& code) {
-    const void* first = std::memchr(bytes.data(), '\r', bytes.size());
-    if (first == nullptr) return bytes.size();
-    return code.drop_from(bytes.data(), static_cast<std::size_t>(static_cast<const char*>(first) - bytes.data()),
-                          bytes.size());
-}
 
 // Most blocks hold neither byte, and are looked at once.
 DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code) {

@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <span>
 
-#include "kernels/simd.hpp"
-
 namespace srclist {
 
 constexpr char ctrl_z = 26;
@@ -17,7 +15,7 @@ struct DecodedBlock {
     bool data_ended;   // a Ctrl-Z ended the data in this block
 };
 
-// The code that decoding runs, chosen once for the processor.
+// The code that decoding runs at one level, chosen once for the run.
 struct DecodeCode {
     // The offset of the first carriage return or Ctrl-Z, or the size.
     std::size_t (*first_cr_or_ctrl_z)(const char* bytes, std::size_t size);
@@ -25,13 +23,7 @@ struct DecodeCode {
     std::size_t (*drop_from)(char* bytes, std::size_t from, std::size_t size);
 };
 
-DecodeCode decode_code(Simd simd);
-
 // Decodes `block` in place.
 DecodedBlock decode_text_stream(std::span<char> block, const DecodeCode& code);
-
-// Drops every carriage return of `bytes` in place, moving the other bytes
-// to the front; returns how many there are.
-std::size_t drop_carriage_returns(std::span<char> bytes, const DecodeCode& code);
 
 }  // namespace srclist

@@ -8,6 +8,7 @@
 
 #include <bit>
 
+#include "kernels/kernel_sets.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -107,7 +108,7 @@ private:
 #endif
 
 #if SRCLIST_X86
-[[gnu::target("avx2")]] inline std::uint64_t mask_avx2(__m256i hits) {
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mask_avx2(__m256i hits) {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
 }
 
@@ -124,7 +125,7 @@ alignas(32) constexpr std::array<std::uint8_t, 32> low_four_avx2 = [] {
     return all;
 }();
 
-[[gnu::target("avx2")]] inline __m256i load_avx2(const void* p) {
+[[SRCLIST_TARGET_AVX2]] inline __m256i load_avx2(const void* p) {
     return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
@@ -133,7 +134,7 @@ struct LookupsAvx2 {
     __m256i by_high, by_low, low_four;
 };
 
-[[gnu::target("avx2")]] inline LookupsAvx2 lookups_avx2(const VouchedLeads& leads) {
+[[SRCLIST_TARGET_AVX2]] inline LookupsAvx2 lookups_avx2(const VouchedLeads& leads) {
     __m256i low_four = load_avx2(low_four_avx2.data());
     __asm__("" : "+x"(low_four));  // one load kept in one register, not built twice from its value
     return {load_avx2(by_high_bits_avx2.data()),
@@ -141,7 +142,7 @@ struct LookupsAvx2 {
             low_four};
 }
 
-[[gnu::target("avx2")]] inline StepMasks masks_avx2(__m256i v, const LookupsAvx2& lookups) {
+[[SRCLIST_TARGET_AVX2]] inline StepMasks masks_avx2(__m256i v, const LookupsAvx2& lookups) {
     const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), lookups.low_four);
     const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
                                                _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, lookups.low_four)));
@@ -155,7 +156,7 @@ struct LookupsAvx2 {
 
 // A run longer than 32 bytes, in steps of 64: the masks of two loads in
 // each word.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] [[gnu::noinline]] int count_long_run_avx2(const char* run,
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] int count_long_run_avx2(const char* run,
                                                                                  std::size_t length,
                                                                                  const VouchedLeads& leads) {
     const LookupsAvx2 lookups = lookups_avx2(leads);
@@ -172,7 +173,7 @@ struct LookupsAvx2 {
 }
 
 // A run of up to 32 bytes, not all ASCII, in one step.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] inline int count_step_avx2(const char* run, std::size_t length,
+[[SRCLIST_TARGET_AVX2]] inline int count_step_avx2(const char* run, std::size_t length,
                                                                   const VouchedLeads& leads) {
     RunCount<32, 1> count;
     count.add(masks_avx2(load_avx2(run), lookups_avx2(leads)), run, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)),
@@ -186,8 +187,7 @@ struct LookupsAvx2 {
 // the ASCII bytes before and after add no columns and break no character,
 // so only the bytes from the first above 0x7F to the last are counted,
 // in one step where they fit.
-[[gnu::target("avx2,bmi,bmi2,popcnt")]] int count_run_avx2(const char* run, std::size_t length,
-                                                          const VouchedLeads& leads) {
+[[SRCLIST_TARGET_AVX2]] int count_by_leads_avx2(const char* run, std::size_t length, const VouchedLeads& leads) {
     if (length <= 32) {
         if ((mask_avx2(load_avx2(run)) & _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length))) == 0) return 0;
         return count_step_avx2(run, length, leads);
@@ -212,7 +212,7 @@ std::uint64_t nibble_mask(uint8x16_t hits) {
     return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hits), 4)), 0);
 }
 
-int count_run_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
+int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
     const uint8x16_t low_four = vdupq_n_u8(0x0F);
@@ -233,16 +233,12 @@ int count_run_neon(const char* run, std::size_t length, const VouchedLeads& lead
 
 }  // namespace
 
-CountRun count_run_code(Simd simd) {
+const CountRun count_run_plain = count_ascii;
 #if SRCLIST_X86
-    const CpuFeatures has = cpu_features(simd);
-    if (has.avx2 && has.bmi2) return count_run_avx2;
-#elif SRCLIST_NEON
-    if (simd != Simd::portable) return count_run_neon;
-#else
-    static_cast<void>(simd);
+const CountRun count_run_avx2 = count_by_leads_avx2;
 #endif
-    return count_ascii;
-}
+#if SRCLIST_NEON
+const CountRun count_run_neon = count_by_leads_neon;
+#endif
 
 }  // namespace srclist

@@ -18,8 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/simd.hpp"
-
 namespace srclist {
 
 // The lead bytes vouched for, in the shape of a vector lookup by a byte's
@@ -88,11 +86,9 @@ private:
 // The columns that the characters of the `length` bytes at `run` take
 // beyond one a byte, if each byte above 0x7F belongs to a well-formed
 // character whose lead byte or block vouches for it; run_not_counted
-// otherwise, and always where the processor has no vector code for it and
+// otherwise, and always where the level has no vector code for it and
 // the run is not ASCII. The 63 bytes after the run are readable.
 constexpr int run_not_counted = INT_MIN;
 using CountRun = int (*)(const char* run, std::size_t length, const VouchedLeads& leads);
-
-CountRun count_run_code(Simd simd);
 
 }  // namespace srclist

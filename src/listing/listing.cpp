@@ -10,12 +10,12 @@
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
-#include "listing/kernels.hpp"
+#include "kernels/levels.hpp"
+#include "kernels/short_lines.hpp"
 #include "listing/output_window.hpp"
 #include "listing/read_rule.hpp"
-#include "kernels/short_lines.hpp"
 #include "listing/tabs.hpp"
-#include "listing/utf8.hpp"
+#include "listing/utf8_widths.hpp"
 
 namespace srclist {
 namespace {
@@ -57,11 +57,10 @@ private:
 };
 
 // A run of plain bytes: its first 16 in one store, as most runs are no
-// longer, and the rest 64 at a time. (On 8 MiB of each corpus, a first
-// store of 32 costs dense tabs 14.22 instructions a byte, and 16 costs
-// 13.78; the long store of 64 in place of 32 takes long lines from 1.18
-// to 1.12.) The bytes read past its end are in the region's tail, and
-// those stored past it inside the window's room.
+// longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
+// byte with a first store of 16, 14.22 with 32). The bytes read past its
+// end are in the region's tail, and those stored past it inside the
+// window's room.
 constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
@@ -77,11 +76,9 @@ static_assert(tab_store <= OutputWindow::max_store);
 static_assert(min_output_buffer == OutputWindow::most_room);
 constexpr char spaces[tab_store + 1] = "                                                                ";
 
-// Up to 64 spaces, in one store of 64 whatever their count. With a first
-// store of 16 and 48 more only where a run needed more, the branch on the
-// count (the text's, and often mispredicted) cost dense tabs time: 0.29 of
-// expand's CPU with it, 0.27 to 0.28 without, in the same interleaved runs
-// (and 11.95 instructions a byte, not 11.91).
+// Up to 64 spaces, in one store of 64 whatever their count: a branch on
+// the count (the text's, and often mispredicted) took dense tabs from 0.27
+// of expand's CPU to 0.29.
 void put_spaces(char* out) { std::memcpy(out, spaces, tab_store); }
 
 // The most one read keeps in the window: 159 characters that each write at
@@ -96,8 +93,8 @@ static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow:
 // the walk of ASCII ends there.
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
-// How many tabs stand in a row at `bytes`, up to 7; a longer run is taken 7
-// tabs at a time, each a step of the table of runs. One 8-byte load and no
+// How many tabs stand in a row at `bytes`, up to TabRuns::longest (7); a
+// longer run is taken 7 tabs at a time, each a step of the table of runs. One 8-byte load and no
 // branch on each tab, as runs are short and of any length; the load may
 // reach into the region's tail. (The top bit set stops the count at the
 // eighth byte, whatever it holds.)
@@ -110,7 +107,7 @@ std::size_t tabs_in_a_row(const char* bytes) {
         return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
     } else {
         std::size_t count = 0;
-        while (count < 7 && bytes[count] == '\t') ++count;
+        while (count < TabRuns::longest && bytes[count] == '\t') ++count;
         return count;
     }
 }
@@ -140,16 +137,6 @@ char* end_line(char* out, Pages& pages) {
     out[1] = '\n';
     pages.count_line();
     return out + 2;
-}
-
-// A NUL ends the text of its read: the rest of the read is dropped, up to
-// its line feed or its 159th byte, or in UTF-8 up to a character that would
-// cross that. Returns where the next read starts.
-std::size_t end_of_dropped_text(std::string_view text, std::size_t nul, std::size_t limit, bool utf8) {
-    const std::size_t line_feed = text.substr(0, limit).find('\n', nul);
-    if (line_feed != std::string_view::npos) return line_feed + 1;
-    if (limit >= text.size()) return text.size();
-    return utf8 ? read_cut<true>(text.data(), limit) : read_cut<false>(text.data(), limit);
 }
 
 // The head of every page up to its number: the title, as text (a newline
@@ -198,10 +185,7 @@ char* put_number(char* out, std::int16_t value) {
 // cursor, the page countdown, the position), so that the stores into the
 // buffer do not make the compiler reload it. Gathered into one value, a
 // walk passed by reference to the steps below (all inlined), they cost 4%
-// more here (C-like source 3.51 instructions a byte in place of 3.37,
-// dense tabs 12.28 in place of 11.93, long lines 1.08 in place of 1.05),
-// where a prototype of it had cost 1%: the compiler kept fewer of them in
-// registers. So they stay apart.
+// more (the compiler kept fewer of them in registers), so they stay apart.
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
@@ -251,11 +235,9 @@ public:
     }
 
 private:
-    // Lines shorter than this on average are short, and listed in stretches.
-    // On 8 MiB of lines of 0 to 20 letters (10 on average), stretches take
-    // 3.78 instructions a byte and reads 5.51; of 0 to 40 (20 on average),
-    // stretches 3.88 and reads 3.42. Dense tabs (30 a line) with stretches
-    // take 14.12, not 11.93.
+    // Lines shorter than this on average are short, and listed in stretches:
+    // on lines of 10 bytes on average, stretches take 3.78 instructions a
+    // byte and reads 5.51; on lines of 20, reads take less.
     static constexpr std::size_t short_line = 16;
 
     // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
@@ -269,7 +251,7 @@ private:
     // The walk of ASCII stops at the first byte above 0x7F, so its marks
     // hold those bytes too; the other two walks have byte mode's marks.
     template <Reading reading>
-    MarkWindow marks_kernel() const {
+    MarkKernel marks_kernel() const {
         return reading == Reading::ascii ? mark_and_high_ : mark_;
     }
 
@@ -283,11 +265,7 @@ private:
         ByteMarks marks(text.data(), marks_kernel<reading>());
         char* out = out_;
         Pages pages = pages_;
-        // A read that starts at least 159 bytes before the end (and in UTF-8
-        // the 3 that decide a character at its end) lies wholly in the
-        // region; one nearer the end only if it has a line feed.
-        constexpr std::size_t reach = read_reach<reading != Reading::bytes>;
-        const std::size_t whole = last || text.size() < reach ? 0 : text.size() - reach + 1;
+        const std::size_t whole = whole_reads_end<reading != Reading::bytes>(text.size(), last);
         std::size_t at = 0;
         if constexpr (reading == Reading::characters) {
             const Finished finished = finish_unfinished_read(text, marks);
@@ -301,8 +279,8 @@ private:
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
             at = print_read<reading>(text, marks, out, pages, at);
         }
-        while (at < text.size()) {
-            if (!last && text.find('\n', at) == std::string_view::npos) break;
+        const std::size_t in_region = region_reads_end<reading != Reading::bytes>(text, last);
+        while (at < in_region) {
             if (pages.pending()) out = start_page(out, pages);
             at = print_read<reading>(text, marks, out, pages, at);
         }
@@ -357,8 +335,8 @@ private:
     const TabStops stops_;
     const TabRuns runs_;
     Pages pages_;
-    const MarkWindow mark_;
-    const MarkWindow mark_and_high_;  // for the walk of ASCII
+    const MarkKernel mark_;
+    const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool utf8_;
     // Set up when the first byte above 0x7F is met: its tables take 66 KiB
     // to fill, which text of ASCII and byte mode never need.
@@ -392,9 +370,9 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 
 // One read from `at`: pieces of plain bytes up to each marked byte, until
 // its line feed or its 159th byte. Returns where the next read starts.
-// A run of tabs is taken at most 7 at a time, so a piece whose marked byte
-// lies 7 or more bytes before the read's end cannot pass it, and skips the
-// checks for it.
+// A run of tabs is taken at most TabRuns::longest at a time, so a piece
+// whose marked byte lies that many bytes before the read's end cannot pass
+// it, and skips the checks for it.
 template <Listing::Reading reading>
 std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
                                std::size_t at) {
@@ -403,7 +381,7 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + 7 <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+    while (mark + TabRuns::longest <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
@@ -512,8 +490,8 @@ char* Listing::start_page(char* out, Pages& pages) {
 }  // namespace
 
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd) {
-    const Kernels kernels = choose_kernels(simd, settings);
+                       const Settings& settings, TextOutput& printer, SimdLevel level) {
+    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
     Listing listing(title, settings, printer, kernels);
     SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {

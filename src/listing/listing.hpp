@@ -26,8 +26,8 @@
 #include <cstddef>
 #include <span>
 
+#include "kernels/levels.hpp"
 #include "listing/settings.hpp"
-#include "kernels/simd.hpp"
 #include "listing/source_blocks.hpp"
 #include "listing/text_output.hpp"
 
@@ -41,10 +41,11 @@ enum class ListResult { listed, read_failed, write_failed };
 constexpr std::size_t min_input_buffer = SourceBlocks::min_buffer;
 constexpr std::size_t min_output_buffer = 16 * 1024;
 
-// Lists the whole source on the printer through one input buffer. A read
-// that fails ends the listing as the end of the file does, and then the
-// result tells of it; after a failed write nothing more is listed.
+// Lists the whole source on the printer through one input buffer, with
+// the kernels of `level`. A read that fails ends the listing as the end of
+// the file does, and then the result tells of it; after a failed write
+// nothing more is listed.
 ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, Simd simd = Simd::detected);
+                       const Settings& settings, TextOutput& printer, SimdLevel level);
 
 }  // namespace srclist

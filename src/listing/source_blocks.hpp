@@ -11,9 +11,9 @@
 #include <span>
 #include <string_view>
 
-#include "kernels/byte_marks.hpp"
-#include "listing/settings.hpp"
+#include "kernels/marked_bytes.hpp"
 #include "kernels/text_stream_decode.hpp"
+#include "listing/settings.hpp"
 #include "listing/read_rule.hpp"
 
 namespace srclist {
@@ -25,7 +25,7 @@ using SourceReader = std::function<std::ptrdiff_t(std::span<char> buffer)>;
 class SourceBlocks {
 public:
     static constexpr std::size_t carry_room = read_reach<true> - 1;
-    static constexpr std::size_t tail_room = mark_window;
+    static constexpr std::size_t tail_room = mark_word_span;
     static constexpr std::size_t min_buffer = carry_room + 1 + tail_room;
 
     struct Region {

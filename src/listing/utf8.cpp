@@ -1,94 +1,13 @@
 // Widths from the C library, and encoding a code point.
 #include "listing/utf8.hpp"
 
-#include <bit>
-#include <cstring>
 #include <cwchar>
 
 namespace srclist {
-namespace {
-
-// How many bytes below 0x80 begin `bytes`, up to 7; at least 1 when the
-// first is one. The 8 bytes are readable.
-std::size_t ascii_before_high_byte(const char* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        const std::uint64_t high = (word & 0x8080808080808080) | std::uint64_t{1} << 63;
-        return static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    } else {
-        std::size_t count = 0;
-        while (count < 8 && static_cast<std::uint8_t>(bytes[count]) < 0x80) ++count;
-        return count;
-    }
-}
-
-}  // namespace
 
 int utf8_width(std::uint32_t code) {
     const int width = ::wcwidth(static_cast<wchar_t>(code));
     return width < 0 ? 1 : width;
-}
-
-// The 64 characters of the block that begins at `first`, each with its
-// count of columns fewer than its bytes; the count they all share where
-// it is 1 or 2, else mixed.
-std::uint8_t Utf8Widths::learn_characters(std::uint32_t first, std::size_t length) {
-    std::uint8_t shared = 0;
-    for (std::uint32_t code = first; code < first + 64; ++code) {
-        const auto fewer = static_cast<std::uint8_t>(static_cast<int>(length) - utf8_width(code));
-        vouched_.vouch_character(code, fewer);
-        shared = code == first || fewer == shared ? fewer : mixed;
-    }
-    return shared == 1 || shared == 2 ? shared : mixed;
-}
-
-// The block of a well-formed character of two or three bytes, met for the
-// first time, and what it says of its lead.
-void Utf8Widths::learn_block(std::uint32_t code, std::size_t length) {
-    const std::uint32_t first = code & ~0x3Fu;
-    const auto lead = static_cast<std::uint8_t>(length == 2 ? 0xC0 | first >> 6 : 0xE0 | first >> 12);
-    const std::uint8_t fewer = learn_characters(first, length);
-    Lead& known = leads_[lead - first_lead];
-    known.fewer = known.blocks == 0 || known.fewer == fewer ? fewer : mixed;
-    ++known.blocks;
-    if ((length == 2 || known.blocks == 64) && known.fewer != mixed) {
-        vouched_.vouch(lead, known.fewer);
-        return;
-    }
-    vouched_.vouch_by_character(lead);
-    if (length == 3 && known.blocks == 32 && known.fewer != mixed) {
-        const Utf8Lead range = utf8_leads[lead];
-        for (std::uint32_t second = range.second_low; second <= range.second_high; ++second) {
-            const std::uint32_t other = (lead & 0x0Fu) << 12 | (second & 0x3Fu) << 6;
-            if (vouched_.fewer(other) == VouchedLeads::not_vouched) learn_block(other, 3);
-        }
-    }
-}
-
-// The count of a well-formed character of two or three bytes, its block
-// learned if it is new.
-unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
-    if (vouched_.fewer(code) == VouchedLeads::not_vouched) learn_block(code, length);
-    return vouched_.fewer(code);
-}
-
-int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {
-    int beyond = 0;
-    for (std::size_t at = from; at < to;) {
-        if (static_cast<std::uint8_t>(text[at]) < 0x80) {
-            at += ascii_before_high_byte(text + at);  // may go past `to`, which ends the loop
-            continue;
-        }
-        const Utf8Char c = utf8_char_at(text + at);
-        if (c.length == 2 || c.length == 3) {
-            beyond -= static_cast<int>(columns_fewer(c.code, c.length));
-        } else if (c.length == 4) {
-            beyond += width(c.code) - 4;
-        }
-        at += c.length;
-    }
-    return beyond;
 }
 
 std::size_t encode_utf8(std::uint32_t code, char* out) {
