@@ -41,7 +41,7 @@ TEST(OutputWindow, KeepsWhatTheCursorPassedAndNothingStoredBeyond) {
             OutputWindow window(p.out);
             char* out = window.reserve(window.start(), 90);
             out = store(out, "one ");
-            out = window.spaces(out, spaces);
+            out = window.spaces(out, spaces, 90);
             out = store(out, "two");
             out = window.reserve(out, 90);
             out = store(out, "|");
@@ -64,7 +64,7 @@ TEST(OutputWindow, KeepsThePiecesRoomAfterSpaces) {
         char* out = store(window.reserve(window.start(), most), std::string(100, 'a'));
         // The spaces stop short_by bytes past the least room one store needs.
         const std::size_t spaces = room - OutputWindow::max_store - 100 - short_by;
-        out = window.spaces(out, spaces);
+        out = window.spaces(out, spaces, most);
         out = store(out, std::string(most - 100, 'b'));
         out = window.reserve(out, 10);
         window.commit(out);

@@ -235,7 +235,9 @@ TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
     ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
     for (const SimdLevel level : levels_present()) {
         const CountRun count = kernels_at(level, true).count_run;
-        if (count != plain) EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
+        if (count != plain) {
+            EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
+        }
     }
 }
 

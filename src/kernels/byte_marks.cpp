@@ -8,6 +8,7 @@
 #include <array>
 
 #include "kernels/kernel_sets.hpp"
+#include "kernels/marks_x86.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -37,27 +38,6 @@ std::uint64_t mark_portable(const char* bytes) {
 }
 
 #if SRCLIST_X86
-// The shuffle's tables of the marked bytes (see mark_avx2), by the low four
-// bits of a byte. For an equal compare: each marked byte at its own place,
-// and elsewhere a byte that no byte with those low bits equals. For a
-// signed greater-than that marks the bytes above 0x7F too: one more than
-// each marked byte at its place, and 0 elsewhere.
-struct LowNibbleTable {
-    std::array<char, 16> bytes;
-};
-
-constexpr LowNibbleTable low_nibble_table(bool tabs, bool high) {
-    LowNibbleTable table{};
-    for (char& b : table.bytes) b = high ? 0 : -1;
-    for (const char c : {marked::line_feed, marked::nul, marked::tab}) {
-        if (c == marked::tab && !tabs) continue;
-        table.bytes[static_cast<std::size_t>(c)] = static_cast<char>(high ? c + 1 : c);
-    }
-    return table;
-}
-static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
-              marked::line_feed != marked::tab);  // each has a place of its own
-
 template <bool tabs, bool high>
 std::uint64_t mark_sse2(const char* bytes) {
     std::uint64_t marks = 0;
@@ -72,30 +52,10 @@ std::uint64_t mark_sse2(const char* bytes) {
     return marks;
 }
 
-// Built for AVX2, and called only where the processor has it. Every marked
-// byte below 0x80 is below 16, so one shuffle by the low four bits of each
-// byte looks it up in a table, and one compare of the lookup with the byte
-// marks it; a byte with its top bit set looks up 0. Without the bytes above
-// 0x7F the table gives back each marked byte at its place, and the compare
-// is for equality. With them, it gives one more than each marked byte and
-// 0 elsewhere, and the compare is a signed greater-than: 0 is greater than
-// every byte above 0x7F (negative when signed) and than no other, and a
-// marked byte's entry is greater than that byte alone (the others with its
-// low four bits are 16 or more above it). Two steps for 32 bytes in both
-// modes, where comparing with each marked byte takes five.
 template <bool tabs, bool high>
 [[SRCLIST_TARGET_AVX2]] std::uint64_t mark_avx2(const char* bytes) {
     static constexpr LowNibbleTable lookup = low_nibble_table(tabs, high);
-    const __m256i table =
-        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
-    std::uint64_t marks = 0;
-    for (unsigned i = 0; i < mark_word_span; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
-        const __m256i looked_up = _mm256_shuffle_epi8(table, v);
-        const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);
-        marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
-    }
-    return marks;
+    return mark_avx2_by<high>(bytes, lookup);
 }
 
 #endif

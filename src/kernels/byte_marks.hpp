@@ -24,14 +24,16 @@ struct MarkSet {
     MarkKernel by[2][2];
 };
 
-// The marks of the text, one word at a time.
+// The marks of the text, one word at a time, each made by `Mark`: a
+// MarkKernel, or a kernel that the listing's walk takes in (walk_code.hpp).
+template <typename Mark = MarkKernel>
 class ByteMarks {
 public:
     static constexpr std::size_t span = mark_word_span;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by span - 1 more bytes that may be read.
-    ByteMarks(const char* text, MarkKernel mark) : text_(text), mark_(mark) { load(0); }
+    ByteMarks(const char* text, Mark mark) : text_(text), mark_(mark) { load(0); }
 
     // The offset of the first marked byte at or after `from`, which is at
     // most the sentinel's. `from` never goes back; it may stay before the
@@ -58,7 +60,7 @@ private:
     }
 
     const char* text_;
-    MarkKernel mark_;
+    Mark mark_;
     std::size_t word_start_ = 0;  // the offset of the marks held
     std::uint64_t marks_ = 0;     // bit i: the byte at word_start_ + i is marked
 };

@@ -21,17 +21,23 @@ struct Rung {
     const MarkSet* marks;
     const ShortLinesSet* short_lines;
     const CountRun* count_run;
+    const WalkCode* walk;
 };
 
-constexpr Rung ladder[] = {
-    {"plain", nullptr, &decode_plain, &marks_plain, &short_lines_plain, &count_run_plain},
+constexpr WalkCode walk_plain = WalkCode::plain;
 #if SRCLIST_X86
-    {"sse2", nullptr, nullptr, &marks_sse2, &short_lines_sse2, nullptr},
-    {"ssse3", x86::has_ssse3, &decode_ssse3, nullptr, &short_lines_ssse3, nullptr},
-    {"avx2", x86::has_avx2, &decode_avx2, &marks_avx2, &short_lines_avx2, &count_run_avx2},
+constexpr WalkCode walk_avx2 = WalkCode::avx2;
+#endif
+
+constexpr Rung ladder[] = {
+    {"plain", nullptr, &decode_plain, &marks_plain, &short_lines_plain, &count_run_plain, &walk_plain},
+#if SRCLIST_X86
+    {"sse2", nullptr, nullptr, &marks_sse2, &short_lines_sse2, nullptr, nullptr},
+    {"ssse3", x86::has_ssse3, &decode_ssse3, nullptr, &short_lines_ssse3, nullptr, nullptr},
+    {"avx2", x86::has_avx2, &decode_avx2, &marks_avx2, &short_lines_avx2, &count_run_avx2, &walk_avx2},
 #endif
 #if SRCLIST_NEON
-    {"neon", nullptr, nullptr, &marks_neon, &short_lines_neon, &count_run_neon},
+    {"neon", nullptr, nullptr, &marks_neon, &short_lines_neon, &count_run_neon, nullptr},
 #endif
 };
 constexpr std::size_t rungs = std::size(ladder);
@@ -78,6 +84,7 @@ Kernels kernels_at(SimdLevel level, bool mark_tabs) {
         }
         if (rung.short_lines != nullptr) kernels.short_lines = rung.short_lines->by_tabs[mark_tabs];
         if (rung.count_run != nullptr) kernels.count_run = *rung.count_run;
+        if (rung.walk != nullptr) kernels.walk = *rung.walk;
     }
     return kernels;
 }

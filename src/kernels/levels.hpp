@@ -16,6 +16,11 @@
 
 namespace srclist {
 
+// Which build of the listing's walk runs: the one that calls the kernels
+// below through their pointers, or the one built for AVX2 with that
+// level's kernels taken into its loop (walk_code.hpp).
+enum class WalkCode : std::uint8_t { plain, avx2 };
+
 // The kernels of one listing, chosen once at its start for a level and
 // whether tabs are marked: each that runs per byte.
 struct Kernels {
@@ -24,6 +29,7 @@ struct Kernels {
     MarkKernel mark_and_high;    // in UTF-8, with the bytes above 0x7F, for the walk of ASCII
     ListShortLines short_lines;  // a stretch of short lines
     CountRun count_run;          // in UTF-8, the columns of a run before a tab by its lead bytes
+    WalkCode walk;               // the listing's walk
 };
 
 // A level of vector code this processor has: plain C++ (the default), or

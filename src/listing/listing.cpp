@@ -12,6 +12,8 @@
 #include "kernels/byte_marks.hpp"
 #include "kernels/levels.hpp"
 #include "kernels/short_lines.hpp"
+#include "kernels/swar.hpp"
+#include "kernels/walk_code.hpp"
 #include "listing/output_window.hpp"
 #include "listing/read_rule.hpp"
 #include "listing/tabs.hpp"
@@ -58,28 +60,34 @@ private:
 
 // A run of plain bytes: its first 16 in one store, as most runs are no
 // longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
-// byte with a first store of 16, 14.22 with 32). The bytes read past its
-// end are in the region's tail, and those stored past it inside the
-// window's room.
+// byte with a first store of 16, 14.22 with 32). The loop past the first
+// 16 is entered only where it runs, so that the compiler sets up its count
+// there (as a for loop it did so for every run: 11.38 in place of 11.12).
+// The bytes read past its end are in the region's tail, and those stored
+// past it inside the window's room.
 constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
-char* copy_run(char* out, const char* from, std::size_t length) {
+template <typename Walk>
+[[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
     std::memcpy(out, from, run_store);
-    for (std::size_t i = run_store; i < length; i += long_run_store) std::memcpy(out + i, from + i, long_run_store);
+    if (length > run_store) {
+        std::size_t i = run_store;
+        do Walk::copy64(out + i, from + i);
+        while ((i += long_run_store) < length);
+    }
     return out + length;
 }
 
 constexpr std::size_t tab_store = TabRuns::most_spaces;
 static_assert(tab_store <= OutputWindow::max_store);
 static_assert(min_output_buffer == OutputWindow::most_room);
-constexpr char spaces[tab_store + 1] = "                                                                ";
 
-// Up to 64 spaces, in one store of 64 whatever their count: a branch on
-// the count (the text's, and often mispredicted) took dense tabs from 0.27
-// of expand's CPU to 0.29.
-void put_spaces(char* out) { std::memcpy(out, spaces, tab_store); }
+// Up to 64 spaces, in one store of 64 whatever their count (the walk's
+// Blanks): a branch on the count (the text's, and often mispredicted) took
+// dense tabs from 0.27 of expand's CPU to 0.29.
+static_assert(tab_store == 64);
 
 // The most one read keeps in the window: 159 characters that each write at
 // most a tab's step of spaces (more goes through the window's own calls),
@@ -93,29 +101,16 @@ static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow:
 // the walk of ASCII ends there.
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
-// How many tabs stand in a row at `bytes`, up to TabRuns::longest (7); a
-// longer run is taken 7 tabs at a time, each a step of the table of runs. One 8-byte load and no
-// branch on each tab, as runs are short and of any length; the load may
-// reach into the region's tail. (The top bit set stops the count at the
-// eighth byte, whatever it holds.)
-std::size_t tabs_in_a_row(const char* bytes) {
+// How many tabs stand in a row at the start of `bytes`, eight bytes in
+// memory order, up to TabRuns::longest (7); a longer run is taken 7 tabs at
+// a time, each a step of the table of runs. One word and no branch on each tab, as runs
+// are short and of any length; the word may reach into the region's tail.
+// (The top bit set stops the count at the eighth byte, whatever it holds.)
+std::size_t tabs_in_a_row(std::uint64_t bytes) {
     static_assert(TabRuns::longest == 7);
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        const std::uint64_t others = (word ^ 0x0909090909090909) | std::uint64_t{1} << 63;
-        return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
-    } else {
-        std::size_t count = 0;
-        while (count < TabRuns::longest && bytes[count] == '\t') ++count;
-        return count;
-    }
+    const std::uint64_t others = (bytes ^ swar::every_byte(marked::tab)) | std::uint64_t{1} << 63;
+    return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
 }
-
-// The column of a read's next character, in 16 bits. Unsigned, so that it
-// wraps with no sign to extend, and a column below 0 compares as past any
-// table; the search for far tab stops takes it as the signed column it is.
-using Column = std::uint16_t;
 
 // Within a read every byte stored is a column, so the column is kept as
 // the address where column 0 would have been stored: the column is then
@@ -127,9 +122,12 @@ using ColumnOrigin = std::uintptr_t;
 
 inline std::uintptr_t address(const char* cursor) { return reinterpret_cast<std::uintptr_t>(cursor); }
 
-inline Column column_at(const char* cursor, ColumnOrigin origin) {
-    return static_cast<Column>(address(cursor) - origin);
-}
+// The column of a read's next character, in the width of an address and
+// unsigned, so that a column below 0 compares as past any table; the
+// search for far tab stops takes its low 16 bits as the signed column they
+// are. (Wrapped to 16 bits for the table too, it cost dense tabs 10.90
+// instructions a byte, not 10.72.)
+inline std::uintptr_t column_at(const char* cursor, ColumnOrigin origin) { return address(cursor) - origin; }
 
 // The end of every printed line: CR LF, and one more line on the page.
 char* end_line(char* out, Pages& pages) {
@@ -186,6 +184,29 @@ char* put_number(char* out, std::int16_t value) {
 // buffer do not make the compiler reload it. Gathered into one value, a
 // walk passed by reference to the steps below (all inlined), they cost 4%
 // more (the compiler kept fewer of them in registers), so they stay apart.
+// How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+// (byte mode's code, with the bytes above 0x7F marked too) up to the
+// first such byte, then as characters. Each is a walk of its own in the
+// listing's loop: the walk of ASCII and that of bytes share no code, as
+// one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+// byte in place of 3.38).
+enum class Reading { bytes, ascii, characters };
+
+// The read that met the region's first byte above 0x7F ends where it hands
+// back (see Listing::finish_unfinished_read).
+struct Finished {
+    std::size_t at;
+    char* out;
+};
+
+struct Expanded {
+    char* out;
+    std::int16_t column;
+};
+
+// The walk is built once for each kind of vector code inside it (Walk,
+// from walk_code.hpp).
+template <typename Walk>
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
@@ -197,9 +218,10 @@ public:
           pages_(settings.max_lines),
           mark_(kernels.mark),
           mark_and_high_(kernels.mark_and_high),
+          tabs_(settings.tab_width != 0),
           utf8_(settings.charset == Charset::utf8),
           count_run_(kernels.count_run),
-          short_lines_code_(kernels.short_lines) {}
+          stretches_(kernels.short_lines, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -240,19 +262,14 @@ private:
     // byte and reads 5.51; on lines of 20, reads take less.
     static constexpr std::size_t short_line = 16;
 
-    // How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
-    // (byte mode's code, with the bytes above 0x7F marked too) up to the
-    // first such byte, then as characters. Each is a walk of its own in the
-    // listing's loop: the walk of ASCII and that of bytes share no code, as
-    // one walk for both cost byte mode 1% (C-like source 3.43 instructions a
-    // byte in place of 3.38).
-    enum class Reading { bytes, ascii, characters };
-
     // The walk of ASCII stops at the first byte above 0x7F, so its marks
     // hold those bytes too; the other two walks have byte mode's marks.
     template <Reading reading>
-    MarkKernel marks_kernel() const {
-        return reading == Reading::ascii ? mark_and_high_ : mark_;
+    using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
+
+    template <Reading reading>
+    Marks<reading> marks_of(const char* text) const {
+        return {text, {reading == Reading::ascii ? mark_and_high_ : mark_, tabs_}};
     }
 
     template <Reading reading>
@@ -262,7 +279,7 @@ private:
 
     template <bool stretches, Reading reading>
     [[gnu::always_inline]] inline std::size_t walk_region(std::string_view text, bool last) {
-        ByteMarks marks(text.data(), marks_kernel<reading>());
+        Marks<reading> marks = marks_of<reading>(text.data());
         char* out = out_;
         Pages pages = pages_;
         const std::size_t whole = whole_reads_end<reading != Reading::bytes>(text.size(), last);
@@ -296,11 +313,7 @@ private:
     // the walk's cursor or page: taken by a function that is not inlined,
     // such a reference kept them in memory through the whole walk (the
     // UTF-8 corpus took 4.70 instructions a byte in place of 4.51).
-    struct Finished {
-        std::size_t at;
-        char* out;
-    };
-    Finished finish_unfinished_read(std::string_view text, ByteMarks& marks) {
+    Finished finish_unfinished_read(std::string_view text, Marks<Reading::characters>& marks) {
         unfinished_.pending = false;
         char* out = unfinished_.out;
         ColumnOrigin origin = unfinished_.origin;
@@ -315,16 +328,12 @@ private:
 
     [[gnu::always_inline]] inline bool print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages);
     template <Reading reading>
-    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, ByteMarks& marks, char*& out,
+    [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, Marks<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
     [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
                                                   ColumnOrigin& origin, std::size_t& at, std::size_t mark,
                                                   std::size_t limit);
-    struct Expanded {
-        char* out;
-        std::int16_t column;
-    };
     [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
     [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
     [[gnu::always_inline]] inline char* start_page(char* out, Pages& pages);
@@ -334,15 +343,17 @@ private:
     char* out_;            // its cursor between regions
     const TabStops stops_;
     const TabRuns runs_;
+    const typename Walk::Blanks blanks_{};
     Pages pages_;
     const MarkKernel mark_;
     const MarkKernel mark_and_high_;  // for the walk of ASCII
+    const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
     // Set up when the first byte above 0x7F is met: its tables take 66 KiB
     // to fill, which text of ASCII and byte mode never need.
     const CountRun count_run_;
     std::optional<Utf8Widths> widths_;
-    const ListShortLines short_lines_code_;
+    const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
     // state at that byte, for the walk of characters to go on with.
@@ -358,10 +369,11 @@ private:
 
 // The whole lines of the stretch at `at` that come before its first tab or
 // NUL and within the page, if there are any. Returns whether it took them.
-bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
+template <typename Walk>
+bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
     static_assert(short_lines_overshoot <= OutputWindow::max_store);
     out = window_.reserve(out, 2 * short_lines_stretch);
-    const ShortLines taken = short_lines_code_(text + at, out, pages.left());
+    const ShortLines taken = stretches_(text + at, out, pages.left());
     at += taken.read;
     out += taken.read + taken.lines;
     pages.count_lines(taken.lines);
@@ -373,15 +385,20 @@ bool Listing::print_stretch(const char* text, std::size_t& at, char*& out, Pages
 // A run of tabs is taken at most TabRuns::longest at a time, so a piece
 // whose marked byte lies that many bytes before the read's end cannot pass
 // it, and skips the checks for it.
-template <Listing::Reading reading>
-std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& out, Pages& pages,
+template <typename Walk>
+template <Reading reading>
+std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& marks, char*& out, Pages& pages,
                                std::size_t at) {
     out = window_.reserve(out, most_a_read_writes);
     ColumnOrigin origin = address(out) - 1;
     const std::size_t limit = read_limit(at);
     std::size_t mark = marks.next(at);
     bool ended = false;
-    while (mark + TabRuns::longest <= limit && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+    // The last mark whose piece cannot reach the limit, found once a read
+    // (not checked as `mark + 7 <= limit` for each piece: dense tabs 10.53
+    // instructions a byte in place of 10.35).
+    const std::size_t last_far = limit - TabRuns::longest;
+    while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
     while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
         mark = marks.next(at);
@@ -393,28 +410,33 @@ std::size_t Listing::print_read(std::string_view text, ByteMarks& marks, char*& 
 // tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
 // Returns whether the read has ended. Only a piece `near_limit` looks at
 // the 159th byte.
-template <bool near_limit, Listing::Reading reading>
-bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+template <typename Walk>
+template <bool near_limit, Reading reading>
+bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
                          std::size_t& at, std::size_t mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
     // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
         const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
-        out = copy_run(out, text.data() + at, end - at);
+        out = copy_run<Walk>(out, text.data() + at, end - at);
         at = end;
         return true;
     }
     const std::size_t run_start = at;
-    out = copy_run(out, text.data() + at, mark - at);
+    out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
-    switch (text.data()[at]) {  // the sentinel too
+    // The marked byte and the seven after it, for a run of tabs: one load
+    // for the switch and the count (two took dense tabs 11.12 instructions
+    // a byte in place of 10.90).
+    const std::uint64_t bytes = swar::load_in_memory_order(text.data() + at);
+    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
     case marked::tab: {
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
             origin -= static_cast<ColumnOrigin>(widths_->columns_beyond_bytes(text.data(), run_start, at));
-        std::size_t run = tabs_in_a_row(text.data() + at);
+        std::size_t run = tabs_in_a_row(bytes);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
@@ -427,8 +449,11 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
     default:
         // In UTF-8 a region is walked as ASCII up to its first byte above
         // 0x7F; the walk of characters goes on from there, and no read
-        // after it in this walk.
-        if (reading == Reading::ascii && static_cast<std::uint8_t>(text.data()[at]) >= 0x80) [[unlikely]] {
+        // after it in this walk. The byte's top bit from the word in hand:
+        // read again from the text, its address took a register in every
+        // piece (UTF-8 mode on dense tabs 10.21 instructions a byte, not
+        // 9.99).
+        if (reading == Reading::ascii && (bytes & 0x80) != 0) [[unlikely]] {
             unfinished_ = {true, out, origin, limit, at};
             at = unfinished_read;
             return true;
@@ -440,30 +465,32 @@ bool Listing::print_piece(std::string_view text, char*& out, ColumnOrigin& origi
 
 // A run of at most 7 tabs. Most are one lookup in the table of runs,
 // stored with one fixed-size store; the rest go a tab at a time.
-char* Listing::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
-    const Column column = column_at(out, origin);
-    if (column < TabRuns::columns) {  // a column below 0 lies past the table too
+template <typename Walk>
+char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t run) {
+    const std::uintptr_t column = column_at(out, origin);
+    if (column < TabRuns::columns) {
         const std::uint8_t count = runs_.spaces[column * TabRuns::row + run];
         if (count != TabRuns::too_many) {
-            put_spaces(out);
+            blanks_.put(out);
             return out + count;
         }
     }
-    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(column), run);
-    origin = address(expanded.out) - static_cast<Column>(expanded.column);
+    const Expanded expanded = expand_tabs_one_by_one(out, wrap16(static_cast<int>(column & 0xFFFF)), run);
+    origin = address(expanded.out) - static_cast<std::uint16_t>(expanded.column);
     return expanded.out;
 }
 
 // A run of tabs a tab at a time, each by the search: at a column past the
 // table, or where the run writes more than one store holds.
-Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
+template <typename Walk>
+Expanded Listing<Walk>::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
     for (; run > 0; --run) {
         const int count = std::max<int>(search_tab_stops(stops_, column), 0);
         if (count <= TabRuns::most_spaces) {
-            put_spaces(out);
+            blanks_.put(out);
             out += count;
         } else {
-            out = window_.spaces(out, static_cast<std::size_t>(count));
+            out = window_.spaces(out, static_cast<std::size_t>(count), most_a_read_writes);
         }
         column = wrap16(column + count);
     }
@@ -474,7 +501,8 @@ Listing::Expanded Listing::expand_tabs_one_by_one(char* out, std::int16_t column
 // the first, the title and "Page", the number, and three line ends. Each
 // part is one fixed-size store, the head's whole array at once, which its
 // reservation covers.
-char* Listing::start_page(char* out, Pages& pages) {
+template <typename Walk>
+char* Listing<Walk>::start_page(char* out, Pages& pages) {
     out = window_.reserve(out, page_head_room);
     const std::int16_t number = pages.number();
     out[0] = '\f';
@@ -487,12 +515,12 @@ char* Listing::start_page(char* out, Pages& pages) {
     return out + 6;
 }
 
-}  // namespace
-
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, SimdLevel level) {
-    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
-    Listing listing(title, settings, printer, kernels);
+// The whole listing, built once for each kind of walk.
+template <typename Walk>
+[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
+                                                   const ListingTitle& title, const Settings& settings,
+                                                   TextOutput& printer, const Kernels& kernels) {
+    Listing<Walk> listing(title, settings, printer, kernels);
     SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
@@ -505,6 +533,32 @@ ListResult list_source(const SourceReader& read, std::span<char> input_buffer, c
         }
         blocks.carry(region.text.substr(listed));
     }
+}
+
+ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                      const Settings& settings, TextOutput& printer, const Kernels& kernels) {
+    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
+}
+
+#if SRCLIST_X86
+[[SRCLIST_TARGET_AVX2]] ListResult list_avx2(const SourceReader& read,
+                                                                  std::span<char> input_buffer,
+                                                                  const ListingTitle& title,
+                                                                  const Settings& settings, TextOutput& printer,
+                                                                  const Kernels& kernels) {
+    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
+}
+#endif
+
+}  // namespace
+
+ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                       const Settings& settings, TextOutput& printer, SimdLevel level) {
+    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
+#if SRCLIST_X86
+    if (kernels.walk == WalkCode::avx2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
+#endif
+    return list_plain(read, input_buffer, title, settings, printer, kernels);
 }
 
 }  // namespace srclist

@@ -54,7 +54,6 @@ public:
             out_.flush();
             cursor = start();
         }
-        most_ = most;
         if constexpr (checks_on) limit_ = cursor + most;  // only the checks look at it
         return cursor;
     }
@@ -67,10 +66,10 @@ public:
     }
 
     // `count` spaces at `cursor`, for a count that the room may not hold, a
-    // room's worth at a time; returns the cursor of a room as large as the
-    // last one.
-    char* spaces(char* cursor, std::size_t count) {
-        const std::size_t last = most_;
+    // room's worth at a time; returns the cursor of a room of `most` bytes,
+    // the room that the caller had made. (Asked of the caller, not kept
+    // here: kept, it cost a store for every read.)
+    char* spaces(char* cursor, std::size_t count, std::size_t most) {
         while (count > 0) {
             const std::size_t n = std::min(count, most_room - max_store);
             cursor = reserve(cursor, n);
@@ -78,7 +77,7 @@ public:
             cursor += n;
             count -= n;
         }
-        return reserve(cursor, last);
+        return reserve(cursor, most);
     }
 
 private:
@@ -86,7 +85,6 @@ private:
     char* begin_ = nullptr;  // where the bytes not yet the stream's begin
     char* end_ = nullptr;    // of the buffer
     char* limit_ = nullptr;  // the most the cursor may reach in the present room
-    std::size_t most_ = 0;
 };
 
 }  // namespace srclist

@@ -1,0 +1,122 @@
+// The step for short lines as every level's kernel takes it (finding the
+// line feeds and the bytes that end a stretch, keeping the lines before
+// the first such byte and within the page's count, and copying them out
+// with a carriage return before every line feed), and its x86 parts: the
+// kernels' table calls them (short_lines.cpp), and the listing's walk built
+// for AVX2 takes them in (walk_code.hpp).
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/marked_bytes.hpp"
+#include "kernels/short_lines.hpp"
+#include "kernels/vector_code.hpp"
+
+namespace srclist::stretch {
+
+struct StretchMarks {
+    std::uint64_t line_feeds;
+    std::uint64_t stops;  // NUL, and tab when tabs are expanded
+};
+
+// The line feeds before the first stop.
+inline std::uint64_t before_first_stop(StretchMarks marks) {
+    return marks.line_feeds & ((marks.stops & (0 - marks.stops)) - 1);
+}
+
+// The step in every kind of code: the lines before the first stop, at most
+// `most` of them, spread out. Inlined into each kind's own function, which
+// gives the processor's instructions.
+template <StretchMarks (*mark)(const char*), std::uint64_t (*keep_first)(std::uint64_t, std::uint32_t),
+          void (*spread)(const char*, std::size_t, std::uint64_t, char*)>
+[[gnu::always_inline]] inline ShortLines list_stretch(const char* text, char* out, std::uint32_t most) {
+    std::uint64_t lf = before_first_stop(mark(text));
+    auto lines = static_cast<std::uint32_t>(std::popcount(lf));
+    if (lines > most) {
+        lf = keep_first(lf, most);
+        lines = most;
+    }
+    if (lf == 0) return {0, 0};
+    const auto read = static_cast<std::uint32_t>(64 - std::countl_zero(lf));
+    spread(text, read, lf, out);
+    return {read, lines};
+}
+
+#if SRCLIST_X86 || SRCLIST_NEON
+// For each mask of the line feeds among 8 bytes: the shuffle that spreads
+// them over 8 to 16 bytes with a carriage return (byte 8 of the source,
+// which holds one) before each line feed, and how many bytes they become;
+// the same for SSSE3 and NEON.
+struct SpreadTable {
+    std::array<std::array<std::uint8_t, 16>, 256> order{};
+    std::array<std::uint8_t, 256> size{};
+};
+
+constexpr SpreadTable make_spread_table() {
+    SpreadTable table;
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        std::uint8_t out = 0;
+        for (std::uint8_t i = 0; i < 8; ++i) {
+            if ((mask >> i & 1) != 0) table.order[mask][out++] = 8;
+            table.order[mask][out++] = i;
+        }
+        table.size[mask] = out;
+        for (; out < 16; ++out) table.order[mask][out] = 8;
+    }
+    return table;
+}
+
+constexpr SpreadTable spread_table = make_spread_table();
+#endif
+
+
+#if SRCLIST_X86
+// 8 bytes a step, each stored as 16 of which the first 8 and one more for
+// each line feed count.
+[[SRCLIST_TARGET_SSSE3]] inline void spread_ssse3(const char* text, std::size_t size, std::uint64_t lf,
+                                                  char* out) {
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (std::size_t i = 0; i < size; i += 8) {
+        const auto bits = static_cast<unsigned>(lf >> i & 0xFF);
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i order = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread_table.order[bits].data()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(_mm_unpacklo_epi64(bytes, cr), order));
+        out += spread_table.size[bits];
+    }
+}
+
+
+template <bool tabs>
+[[SRCLIST_TARGET_AVX2]] inline StretchMarks stretch_marks_avx2(const char* text) {
+    StretchMarks marks{0, 0};
+    for (unsigned i = 0; i < short_lines_stretch; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(text + i));
+        __m256i stop = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::nul));
+        if constexpr (tabs) stop = _mm256_or_si256(stop, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::tab)));
+        const __m256i lf = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::line_feed));
+        marks.line_feeds |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(lf))} << i;
+        marks.stops |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(stop))} << i;
+    }
+    return marks;
+}
+
+// The first `most` set bits, in one deposit. It is asked only where more
+// than `most` bits are set, so `most` is below 64 and the shift defined.
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t keep_first_bmi2(std::uint64_t bits, std::uint32_t most) {
+    return _pdep_u64((std::uint64_t{1} << most) - 1, bits);
+}
+
+// The whole step with AVX2 and BMI2: called through a pointer from the
+// kernels' table, and taken into the listing's walk built for AVX2
+// (walk_code.hpp), which is built for these instructions too.
+template <bool tabs>
+[[gnu::always_inline]] inline ShortLines list_stretch_avx2(const char* text, char* out, std::uint32_t most) {
+    return list_stretch<stretch_marks_avx2<tabs>, keep_first_bmi2, spread_ssse3>(text, out, most);
+}
+
+#endif
+
+}  // namespace srclist::stretch

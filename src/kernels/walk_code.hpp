@@ -1,0 +1,95 @@
+// The vector code inside the listing's walk: the marks of 64 bytes, and
+// the fixed-size stores of runs and spaces. The walk is one template
+// (listing.cpp), built with PlainWalk for every processor and once more
+// for each level below, inside a function built for that level's
+// instructions, so that these kernels inline into its loop: a call per 64
+// bytes and stores of 16 bytes cost more than the work itself on long
+// lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/byte_marks.hpp"
+#include "kernels/marks_x86.hpp"
+#include "kernels/short_lines.hpp"
+#include "kernels/short_lines_step.hpp"
+#include "kernels/vector_code.hpp"
+
+namespace srclist {
+
+// Plain C++ stores, and the marks through the kernel chosen for the
+// processor (byte_marks.cpp).
+struct PlainWalk {
+    template <bool high>
+    struct Marks {
+        MarkKernel chosen;
+        Marks(MarkKernel kernel, bool /*tabs*/) : chosen(kernel) {}
+        [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
+    };
+    static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
+
+    // A stretch of short lines, through the kernel chosen for the processor.
+    struct Stretches {
+        ListShortLines chosen;
+        Stretches(ListShortLines kernel, bool /*tabs*/) : chosen(kernel) {}
+        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
+            return chosen(text, out, most);
+        }
+    };
+
+    // 64 spaces, one fixed-size store (the compiler's constant).
+    struct Blanks {
+        static constexpr char spaces[65] = "                                                                ";
+        static void put(char* out) { std::memcpy(out, spaces, 64); }
+    };
+};
+
+#if SRCLIST_X86
+// AVX2 with BMI1, BMI2, LZCNT and POPCNT: the marks by a shuffle, and 64
+// bytes in two stores. The compiler breaks a copy of 64 bytes into four of
+// 16 for this target, so the stores are spelt out.
+struct Avx2Walk {
+    template <bool high>
+    struct Marks {
+        static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
+        const LowNibbleTable* lookup;
+        Marks(MarkKernel /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
+        [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
+            return mark_avx2_by<high>(bytes, *lookup);
+        }
+    };
+
+    // A stretch of short lines by the step with AVX2 and BMI2, taken in.
+    struct Stretches {
+        bool tabs;
+        Stretches(ListShortLines /*chosen*/, bool expand_tabs) : tabs(expand_tabs) {}
+        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
+            return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
+                        : stretch::list_stretch_avx2<false>(text, out, most);
+        }
+    };
+
+    [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), low);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), high);
+    }
+
+    // 64 spaces: one load of 32 of its own and two stores. The compiler
+    // would make a constant anew for every run, in three instructions.
+    struct Blanks {
+        std::array<char, 32> spaces;
+        Blanks() { spaces.fill(' '); }
+        [[SRCLIST_TARGET_AVX2]] void put(char* out) const {
+            const __m256i blanks = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(spaces.data()));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blanks);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), blanks);
+        }
+    };
+};
+#endif
+
+}  // namespace srclist
