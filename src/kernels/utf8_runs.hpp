@@ -45,7 +45,6 @@ class VouchedLeads {
 public:
     static constexpr std::uint8_t not_vouched = 0x80;  // above any sum of counts of 64 bytes
 
-    VouchedLeads() { fewer_.fill(not_vouched); }
 
     // A lead whose characters all take `columns_fewer` (1 or 2) columns
     // fewer than their bytes; one vouched for one by one before is no more.
@@ -55,16 +54,18 @@ public:
         bits = static_cast<std::uint8_t>((bits & ~(0x11u << k)) | 1u << (k + 4 * static_cast<unsigned>(columns_fewer - 1)));
     }
     void vouch_by_character(std::uint8_t lead) {
+        set_up();
         by_low_[lead & 0x0F] |= static_cast<std::uint8_t>(0x11u << (lead / 16 - 0xC));
     }
     void vouch_character(std::uint32_t code, unsigned columns_fewer) {
+        set_up();
         fewer_[place(code)] = static_cast<std::uint8_t>(columns_fewer);
     }
 
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
 
     // The count of a character of two or more bytes, or not_vouched.
-    unsigned fewer(std::uint32_t code) const { return fewer_[place(code)]; }
+    unsigned fewer(std::uint32_t code) const { return set_up_ ? fewer_[place(code)] : not_vouched; }
 
     // The same from the bytes at `c`, a lead of two bytes or of three and
     // the bytes after it; any byte values give a place in the table, and
@@ -79,8 +80,19 @@ public:
 private:
     static std::size_t place(std::uint32_t code) { return (code ^ 0x2080) + (code < 0x800 ? 0xE000 : 0); }
 
+    // The table is filled with not_vouched only when a first character is
+    // vouched for: a listing of ASCII, or in byte mode, never touches its
+    // 66 KiB. Until then no lead is vouched for one by one, so the count
+    // reads none of it.
+    void set_up() {
+        if (set_up_) return;
+        fewer_.fill(not_vouched);
+        set_up_ = true;
+    }
+
     std::array<std::uint8_t, 16> by_low_{};
-    std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB
+    bool set_up_ = false;
+    std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB, filled by set_up()
 };
 
 // The columns that the characters of the `length` bytes at `run` take

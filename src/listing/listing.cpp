@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
@@ -220,7 +219,7 @@ public:
           mark_and_high_(kernels.mark_and_high),
           tabs_(settings.tab_width != 0),
           utf8_(settings.charset == Charset::utf8),
-          count_run_(kernels.count_run),
+          widths_(kernels.count_run),
           stretches_(kernels.short_lines, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -238,10 +237,7 @@ public:
         std::size_t listed = 0;
         if (utf8_) {
             listed = choose_walk<Reading::ascii>(text, last);
-            if (unfinished_.pending) {
-                if (!widths_) widths_.emplace(count_run_);
-                listed = choose_walk<Reading::characters>(text, last);
-            }
+            if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
         } else {
             listed = choose_walk<Reading::bytes>(text, last);
         }
@@ -349,10 +345,7 @@ private:
     const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
-    // Set up when the first byte above 0x7F is met: its tables take 66 KiB
-    // to fill, which text of ASCII and byte mode never need.
-    const CountRun count_run_;
-    std::optional<Utf8Widths> widths_;
+    Utf8Widths widths_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
@@ -435,7 +428,7 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
-            origin -= static_cast<ColumnOrigin>(widths_->columns_beyond_bytes(text.data(), run_start, at));
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
         std::size_t run = tabs_in_a_row(bytes);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
