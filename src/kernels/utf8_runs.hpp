@@ -63,6 +63,7 @@ public:
     }
 
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
+    bool any_character() const { return set_up_; }  // the table below may be read
 
     // The count of a character of two or more bytes, or not_vouched.
     unsigned fewer(std::uint32_t code) const { return set_up_ ? fewer_[place(code)] : not_vouched; }

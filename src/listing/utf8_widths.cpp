@@ -71,17 +71,31 @@ unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
 int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {
     int beyond = 0;
     for (std::size_t at = from; at < to;) {
-        if (static_cast<std::uint8_t>(text[at]) < 0x80) {
+        const auto* c = reinterpret_cast<const unsigned char*>(text + at);
+        if (c[0] < 0x80) {
             at += ascii_before_high_byte(text + at);  // may go past `to`, which ends the loop
             continue;
         }
-        const Utf8Char c = utf8_char_at(text + at);
-        if (c.length == 2 || c.length == 3) {
-            beyond -= static_cast<int>(columns_fewer(c.code, c.length));
-        } else if (c.length == 4) {
-            beyond += width(c.code) - 4;
+        // Most characters are of two or three bytes and learned: read from
+        // the table by their bytes, with no decoding.
+        if (c[0] >= 0xC0 && c[0] < 0xF0 && vouched_.any_character() && (c[1] & 0xC0) == 0x80) {
+            const bool three = c[0] >= 0xE0;
+            if (!three || (c[2] & 0xC0) == 0x80) {
+                const unsigned fewer = three ? vouched_.fewer_of_three(c) : vouched_.fewer_of_two(c);
+                if (fewer != VouchedLeads::not_vouched) {
+                    beyond -= static_cast<int>(fewer);
+                    at += three ? 3 : 2;
+                    continue;
+                }
+            }
         }
-        at += c.length;
+        const Utf8Char character = utf8_char_at(text + at);
+        if (character.length == 2 || character.length == 3) {
+            beyond -= static_cast<int>(columns_fewer(character.code, character.length));
+        } else if (character.length == 4) {
+            beyond += width(character.code) - 4;
+        }
+        at += character.length;
     }
     return beyond;
 }
