@@ -46,6 +46,14 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {a31.substr(1) + "\xE4\xB8\xAD", -1, false},
         {a31 + "\xE4\xB8\xAD", -1, false},
         {cyrillic, -79, false},
+        // Runs of 33 to 64 bytes: counted from their first byte above 0x7F
+        // to their last where those lie within 32, else in one step of 64.
+        {std::string(50, 'b'), 0, true},
+        {a31.substr(11) + "\xC3\xA9" + a31.substr(11) + "\xE4\xB8\xAD", -2, false},
+        {"\xC3\xA9" + a31 + a31.substr(20) + "\xE4\xB8\xAD", -2, false},
+        {a31 + "\xA9" "abc", run_not_counted, false},
+        {a31 + "x\xE4\xB8", run_not_counted, false},
+        {"\xA9" + a31 + "\xC3\xA9", run_not_counted, false},
         {"\xC3" "A", run_not_counted, false},  // cut short
         {"\xE4\xB8" "A", run_not_counted, false},
         {"a\xA9", run_not_counted, false},  // a stray continuation byte
@@ -195,6 +203,40 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
         const CountRun count = kernels_at(level, true).count_run;
         if (count != kernels_at(SimdLevel{}, true).count_run) {
             EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
+        }
+    }
+}
+
+// A lead of three bytes is learned a block at a time, as its characters
+// are met, and vouched for as a whole once half its blocks are: then its
+// other blocks are learned too. Before that a character of a block not
+// met is left to the count by character, which learns its block.
+TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
+    Utf8Widths widths(plain);
+    const auto learn = [&widths](std::uint32_t code) {
+        char bytes[3 + 63] = {};
+        return widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
+    };
+    const auto not_met = [](unsigned block) {  // U+5000 to U+5FFF: CJK, all two columns wide
+        char bytes[3 + 63] = {};
+        encode_utf8(0x5000 + 64 * block + 7, bytes);
+        return std::string(bytes, 3);
+    };
+    for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count == plain) continue;
+        EXPECT_EQ(counted(count, not_met(63), widths.vouched()), run_not_counted);
+        EXPECT_EQ(counted(count, not_met(31), widths.vouched()), run_not_counted);
+    }
+    ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
+    for (const SimdLevel level : levels_present()) {
+        const CountRun count = kernels_at(level, true).count_run;
+        if (count != plain) {
+            EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
         }
     }
 }

@@ -6,11 +6,11 @@
 // one column), and a lead byte often begins characters of one kind only.
 // Where every lead byte of a run is such a lead, and its bytes are
 // well-formed sequences, the run's count comes from its lead bytes alone.
-// Other leads (punctuation, kana, Hangul, scripts with combining marks)
-// are vouched for by block: each character of 64 that differ only in their
-// last byte, with its own count, looked up one lead at a time. Which lead
-// bytes and blocks are such is learned from the locale (Utf8Widths); any
-// other run is counted a character at a time.
+// Under the other leads (punctuation, kana, Hangul, CJK whose blocks are
+// learned as met, scripts with combining marks) each character is
+// vouched for with its own count, looked up one at a time. Which lead
+// bytes and characters are such is learned from the locale (Utf8Widths);
+// any other run is counted a character at a time.
 #pragma once
 
 #include <array>
@@ -23,55 +23,77 @@ namespace srclist {
 // The lead bytes vouched for, in the shape of a vector lookup by a byte's
 // low four bits: for the lead 0xC0 + 16k + n, bit k of by_low[n] says that
 // each of its characters takes one column fewer than its bytes, bit 4 + k
-// two fewer, and both bits that its characters are vouched for by block.
+// two fewer, and both bits that its characters are vouched for one by one.
 // Only leads of 0xC2 to 0xEF can be vouched for (0xF0 and up lead four
 // bytes), and never 0xE0 and 0xED as a whole, as some sequences of
 // continuation bytes after them are ill-formed, which the count by lead
 // does not look for; learning leaves them out.
 //
-// A block is named by its lead alone where the lead begins two bytes, and
-// by its lead and second byte where it begins three: it holds the 64
-// characters that differ only in their last byte, and for each the columns
-// fewer than its bytes, 1 to 3, or 0 where it is not vouched for. As a
-// block names the bytes before the last, one that holds no well-formed
-// sequence (0xE0 with a second byte below 0xA0, overlong; 0xED with one
-// above 0x9F, surrogates) is never vouched for, and the others of those
-// leads can be.
+// A character vouched for one by one has its count of columns fewer than
+// its bytes, 0 to 3, in a table of a byte for each character of two and
+// three bytes; not_vouched where it is not vouched for (not learned yet,
+// or no well-formed character: 0xE0 with a second byte below 0xA0,
+// overlong; 0xED with one above 0x9F, surrogates). The place of a
+// character of three bytes is its code point with bits 13 and 7 flipped,
+// that of one of two bytes the same past the 65,536 places of three: what
+// its bytes give shifted and XORed, with no step more (the bits that
+// every lead and continuation byte has fall on constants), so that a
+// lookup is a few instructions: a three-byte character's
+// b0 << 12 ^ b1 << 6 ^ b2 is its place plus 0xE0000, a two-byte one's
+// b0 << 6 ^ b1 its place less 0xD000.
 class VouchedLeads {
 public:
-    struct Block {
-        std::uint64_t fewer_low = 0;   // bit i: bit 0 of the count of the character whose last byte is 0x80 + i
-        std::uint64_t fewer_high = 0;  // and its bit 1
-    };
+    static constexpr std::uint8_t not_vouched = 0x80;  // above any sum of counts of 64 bytes
 
+
+    // A lead whose characters all take `columns_fewer` (1 or 2) columns
+    // fewer than their bytes; one vouched for one by one before is no more.
     void vouch(std::uint8_t lead, int columns_fewer) {
-        by_low_[lead & 0x0F] |= static_cast<std::uint8_t>(1u << (lead / 16 - 0xC + 4 * (columns_fewer - 1)));
+        const unsigned k = lead / 16 - 0xC;
+        std::uint8_t& bits = by_low_[lead & 0x0F];
+        bits = static_cast<std::uint8_t>((bits & ~(0x11u << k)) | 1u << (k + 4 * static_cast<unsigned>(columns_fewer - 1)));
     }
-    void vouch_by_block(std::uint8_t lead) {
+    void vouch_by_character(std::uint8_t lead) {
+        set_up();
         by_low_[lead & 0x0F] |= static_cast<std::uint8_t>(0x11u << (lead / 16 - 0xC));
     }
-    void vouch_block(std::uint8_t lead, std::uint8_t second, Block block) { blocks_[block_of(lead, second)] = block; }
+    void vouch_character(std::uint32_t code, unsigned columns_fewer) {
+        set_up();
+        fewer_[place(code)] = static_cast<std::uint8_t>(columns_fewer);
+    }
 
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
+    bool any_character() const { return set_up_; }  // the table below may be read
 
-    // The count of the character of two or three bytes at `c` whose lead
-    // is vouched for by block: 1 to 3, or 0.
-    unsigned fewer_at(const unsigned char* c) const {
-        const bool three = c[0] >= 0xE0;
-        const Block& block = blocks_[block_of(c[0], c[1])];
-        const unsigned last = three ? c[2] : c[1];
-        return static_cast<unsigned>((block.fewer_low >> (last & 63) & 1) | (block.fewer_high >> (last & 63) & 1) << 1);
+    // The count of a character of two or more bytes, or not_vouched.
+    unsigned fewer(std::uint32_t code) const { return set_up_ ? fewer_[place(code)] : not_vouched; }
+
+    // The same from the bytes at `c`, a lead of two bytes or of three and
+    // the bytes after it; any byte values give a place in the table, and
+    // continuation bytes the place of the character they make.
+    unsigned fewer_of_two(const unsigned char* c) const {
+        return fewer_[(std::size_t{c[0]} << 6 ^ c[1]) + 0xD000];
+    }
+    unsigned fewer_of_three(const unsigned char* c) const {
+        return fewer_[(std::size_t{c[0]} << 12 ^ std::size_t{c[1]} << 6 ^ c[2]) - 0xE0000];
     }
 
 private:
-    static constexpr std::size_t two_byte_leads = 0xE0 - 0xC0;
-    static std::size_t block_of(std::uint8_t lead, std::uint8_t second) {
-        return lead < 0xE0 ? std::size_t{lead} - 0xC0
-                           : (std::size_t{lead} << 6 | (second & std::size_t{0x3F})) - ((0xE0 << 6) - two_byte_leads);
+    static std::size_t place(std::uint32_t code) { return (code ^ 0x2080) + (code < 0x800 ? 0xE000 : 0); }
+
+    // The table is filled with not_vouched only when a first character is
+    // vouched for: a listing of ASCII, or in byte mode, never touches its
+    // 66 KiB. Until then no lead is vouched for one by one, so the count
+    // reads none of it.
+    void set_up() {
+        if (set_up_) return;
+        fewer_.fill(not_vouched);
+        set_up_ = true;
     }
 
     std::array<std::uint8_t, 16> by_low_{};
-    std::array<Block, two_byte_leads + 16 * 64> blocks_{};  // 16.5 KiB
+    bool set_up_ = false;
+    std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB, filled by set_up()
 };
 
 // The columns that the characters of the `length` bytes at `run` take
