@@ -18,11 +18,11 @@
 
 #include "capture.hpp"
 #include "face/driver.hpp"
+#include "face/options.hpp"
+#include "face/title.hpp"
 #include "fake_system.hpp"
 #include "fuzz_check.hpp"
 #include "listing/listing.hpp"
-#include "face/options.hpp"
-#include "face/title.hpp"
 
 namespace srclist {
 namespace {

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "capture.hpp"
+#include "face/title.hpp"
 #include "fuzz_check.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
-#include "face/title.hpp"
 
 namespace srclist {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "face/driver.hpp"
 #include "expected_listing.hpp"
+#include "face/driver.hpp"
 #include "fake_system.hpp"
 #include "reference_listing.hpp"
 

@@ -8,8 +8,8 @@
 
 #include "capture.hpp"
 #include "expected_listing.hpp"
-#include "listing/listing.hpp"
 #include "face/title.hpp"
+#include "listing/listing.hpp"
 
 using namespace std::string_literals;
 

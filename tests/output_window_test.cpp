@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "listing/output_window.hpp"
-#include "recording_stream.hpp"
 #include "listing/text_output.hpp"
+#include "recording_stream.hpp"
 
 namespace srclist {
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "capture.hpp"
+#include "face/title.hpp"
 #include "generated_corpus.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
-#include "face/title.hpp"
 #include "utf8_locale.hpp"
 
 namespace srclist {

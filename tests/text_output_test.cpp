@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "recording_stream.hpp"
 #include "listing/text_output.hpp"
+#include "recording_stream.hpp"
 
 namespace srclist {
 namespace {

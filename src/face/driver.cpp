@@ -5,12 +5,12 @@
 #include <optional>
 #include <string_view>
 
-#include "listing/listing.hpp"
 #include "face/options.hpp"
-#include "listing/settings.hpp"
-#include "platform/spooler.hpp"
-#include "listing/text_output.hpp"
 #include "face/title.hpp"
+#include "listing/listing.hpp"
+#include "listing/settings.hpp"
+#include "listing/text_output.hpp"
+#include "platform/spooler.hpp"
 
 namespace srclist {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "listing/check.hpp"
 #include "kernels/text_stream_decode.hpp"
+#include "listing/check.hpp"
 
 namespace srclist {
 

@@ -13,8 +13,8 @@
 
 #include "kernels/marked_bytes.hpp"
 #include "kernels/text_stream_decode.hpp"
-#include "listing/settings.hpp"
 #include "listing/read_rule.hpp"
+#include "listing/settings.hpp"
 
 namespace srclist {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "listing/listing.hpp"
 #include "face/title.hpp"
+#include "listing/listing.hpp"
 
 namespace srclist::test {
 
