@@ -84,17 +84,21 @@ std::uint64_t mark_neon(const char* bytes) {
 
 }  // namespace
 
-const MarkSet marks_plain = {{{mark_portable<false, false>, mark_portable<false, true>},
-                              {mark_portable<true, false>, mark_portable<true, true>}}};
+const KernelSet<MarkSet> marks_plain = {"plain", 0,
+                                       {{{mark_portable<false, false>, mark_portable<false, true>},
+                                         {mark_portable<true, false>, mark_portable<true, true>}}}};
 #if SRCLIST_X86
-const MarkSet marks_sse2 = {{{mark_sse2<false, false>, mark_sse2<false, true>},
-                             {mark_sse2<true, false>, mark_sse2<true, true>}}};
-const MarkSet marks_avx2 = {{{mark_avx2<false, false>, mark_avx2<false, true>},
-                             {mark_avx2<true, false>, mark_avx2<true, true>}}};
+const KernelSet<MarkSet> marks_sse2 = {"sse2", 0,
+                                      {{{mark_sse2<false, false>, mark_sse2<false, true>},
+                                        {mark_sse2<true, false>, mark_sse2<true, true>}}}};
+const KernelSet<MarkSet> marks_avx2 = {"avx2", needs::avx2,
+                                      {{{mark_avx2<false, false>, mark_avx2<false, true>},
+                                        {mark_avx2<true, false>, mark_avx2<true, true>}}}};
 #endif
 #if SRCLIST_NEON
-const MarkSet marks_neon = {{{mark_neon<false, false>, mark_neon<false, true>},
-                             {mark_neon<true, false>, mark_neon<true, true>}}};
+const KernelSet<MarkSet> marks_neon = {"neon", 0,
+                                      {{{mark_neon<false, false>, mark_neon<false, true>},
+                                        {mark_neon<true, false>, mark_neon<true, true>}}}};
 #endif
 
 }  // namespace srclist

@@ -132,14 +132,14 @@ ShortLines list_neon(const char* text, char* out, std::uint32_t most) {
 
 }  // namespace
 
-const ShortLinesSet short_lines_plain = {{list_portable<false>, list_portable<true>}};
+const KernelSet<ShortLinesSet> short_lines_plain = {"plain", 0, {{list_portable<false>, list_portable<true>}}};
 #if SRCLIST_X86
-const ShortLinesSet short_lines_sse2 = {{list_sse2<false>, list_sse2<true>}};
-const ShortLinesSet short_lines_ssse3 = {{list_ssse3<false>, list_ssse3<true>}};
-const ShortLinesSet short_lines_avx2 = {{list_avx2<false>, list_avx2<true>}};
+const KernelSet<ShortLinesSet> short_lines_sse2 = {"sse2", 0, {{list_sse2<false>, list_sse2<true>}}};
+const KernelSet<ShortLinesSet> short_lines_ssse3 = {"ssse3", needs::ssse3, {{list_ssse3<false>, list_ssse3<true>}}};
+const KernelSet<ShortLinesSet> short_lines_avx2 = {"avx2", needs::avx2, {{list_avx2<false>, list_avx2<true>}}};
 #endif
 #if SRCLIST_NEON
-const ShortLinesSet short_lines_neon = {{list_neon<false>, list_neon<true>}};
+const KernelSet<ShortLinesSet> short_lines_neon = {"neon", 0, {{list_neon<false>, list_neon<true>}}};
 #endif
 
 }  // namespace srclist

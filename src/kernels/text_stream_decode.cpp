@@ -108,10 +108,10 @@ std::size_t first_cr_or_ctrl_z_memchr(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-const DecodeCode decode_plain = {first_cr_or_ctrl_z_memchr, drop_with_memmove};
+const KernelSet<DecodeCode> decode_plain = {"plain", 0, {first_cr_or_ctrl_z_memchr, drop_with_memmove}};
 #if SRCLIST_X86
-const DecodeCode decode_ssse3 = {first_cr_or_ctrl_z_memchr, drop_with_ssse3};
-const DecodeCode decode_avx2 = {first_cr_or_ctrl_z_avx2, drop_with_ssse3};
+const KernelSet<DecodeCode> decode_ssse3 = {"ssse3", needs::ssse3, {first_cr_or_ctrl_z_memchr, drop_with_ssse3}};
+const KernelSet<DecodeCode> decode_avx2 = {"avx2", needs::avx2, {first_cr_or_ctrl_z_avx2, drop_with_ssse3}};
 #endif
 
 // Most blocks hold neither byte, and are looked at once.

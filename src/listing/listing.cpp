@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
-#include "kernels/levels.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/walk_code.hpp"
@@ -17,6 +16,7 @@
 #include "listing/read_rule.hpp"
 #include "listing/tabs.hpp"
 #include "listing/utf8_widths.hpp"
+#include "listing/walks.hpp"
 
 namespace srclist {
 namespace {
@@ -204,23 +204,24 @@ struct Expanded {
 };
 
 // The walk is built once for each kind of vector code inside it (Walk,
-// from walk_code.hpp).
+// from walk_code.hpp), with the kernels that kind calls.
 template <typename Walk>
 class Listing {
 public:
-    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer,
+            const typename Walk::Kernels& kernels)
         : page_head_(make_page_head(title)),
           window_(printer),
           out_(window_.start()),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(kernels.mark),
-          mark_and_high_(kernels.mark_and_high),
+          mark_(kernels, settings.tab_width != 0),
+          mark_and_high_(kernels, settings.tab_width != 0),
           tabs_(settings.tab_width != 0),
           utf8_(settings.charset == Charset::utf8),
-          widths_(kernels.count_run),
-          stretches_(kernels.short_lines, settings.tab_width != 0) {}
+          widths_(kernels.count_run->code),
+          stretches_(kernels, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
@@ -265,7 +266,10 @@ private:
 
     template <Reading reading>
     Marks<reading> marks_of(const char* text) const {
-        return {text, {reading == Reading::ascii ? mark_and_high_ : mark_, tabs_}};
+        if constexpr (reading == Reading::ascii)
+            return {text, mark_and_high_};
+        else
+            return {text, mark_};
     }
 
     template <Reading reading>
@@ -341,8 +345,8 @@ private:
     const TabRuns runs_;
     const typename Walk::Blanks blanks_{};
     Pages pages_;
-    const MarkKernel mark_;
-    const MarkKernel mark_and_high_;  // for the walk of ASCII
+    const typename Walk::template Marks<false> mark_;
+    const typename Walk::template Marks<true> mark_and_high_;  // for the walk of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
     const bool utf8_;
     Utf8Widths widths_;
@@ -510,48 +514,32 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
 
 // The whole listing, built once for each kind of walk.
 template <typename Walk>
-[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
-                                                   const ListingTitle& title, const Settings& settings,
-                                                   TextOutput& printer, const Kernels& kernels) {
-    Listing<Walk> listing(title, settings, printer, kernels);
-    SourceBlocks blocks(read, input_buffer, kernels.decode);
+[[gnu::always_inline]] inline ListResult list_with(const ListJob& job, const typename Walk::Kernels& kernels) {
+    Listing<Walk> listing(job.title, job.settings, job.printer, kernels);
+    SourceBlocks blocks(job.read, job.input_buffer, kernels.decode->code);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
         const std::size_t listed = listing.take_region(region.text, region.last);
-        if (printer.failed()) return ListResult::write_failed;
+        if (job.printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();
-            if (!printer.flush()) return ListResult::write_failed;
+            if (!job.printer.flush()) return ListResult::write_failed;
             return region.read_failed ? ListResult::read_failed : ListResult::listed;
         }
         blocks.carry(region.text.substr(listed));
     }
 }
 
-ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                      const Settings& settings, TextOutput& printer, const Kernels& kernels) {
-    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
-}
-
-#if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] ListResult list_avx2(const SourceReader& read,
-                                                                  std::span<char> input_buffer,
-                                                                  const ListingTitle& title,
-                                                                  const Settings& settings, TextOutput& printer,
-                                                                  const Kernels& kernels) {
-    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
-}
-#endif
-
 }  // namespace
 
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, SimdLevel level) {
-    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
-#if SRCLIST_X86
-    if (kernels.walk == WalkCode::avx2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
-#endif
-    return list_plain(read, input_buffer, title, settings, printer, kernels);
+ListResult list_walk(const ListJob& job, const PlainWalk::Kernels& kernels) {
+    return list_with<PlainWalk>(job, kernels);
 }
+
+#if SRCLIST_X86
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const ListJob& job, const Avx2Walk::Kernels& kernels) {
+    return list_with<Avx2Walk>(job, kernels);
+}
+#endif
 
 }  // namespace srclist

@@ -26,14 +26,13 @@
 #include <cstddef>
 #include <span>
 
-#include "kernels/levels.hpp"
+#include "listing/levels.hpp"
 #include "listing/settings.hpp"
 #include "listing/source_blocks.hpp"
 #include "listing/text_output.hpp"
+#include "listing/walks.hpp"
 
 namespace srclist {
-
-enum class ListResult { listed, read_failed, write_failed };
 
 // The input buffer holds at least this many bytes, and the printer's
 // buffer at least the other: the room of the window the listing stores
@@ -45,7 +44,9 @@ constexpr std::size_t min_output_buffer = 16 * 1024;
 // the kernels of `level`. A read that fails ends the listing as the end of
 // the file does, and then the result tells of it; after a failed write
 // nothing more is listed.
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, SimdLevel level);
+inline ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                              const Settings& settings, TextOutput& printer, SimdLevel level) {
+    return list_at(level, {read, input_buffer, title, settings, printer});
+}
 
 }  // namespace srclist

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "generated_corpus.hpp"
-#include "kernels/levels.hpp"
+#include "listing/levels.hpp"
 #include "process.hpp"
 #include "reference_listing.hpp"
 #include "utf8_locale.hpp"

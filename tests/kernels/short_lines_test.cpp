@@ -8,7 +8,7 @@
 #include <string>
 
 #include "corpus.hpp"
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/short_lines.hpp"
 
 namespace srclist {
@@ -39,16 +39,16 @@ Expected expected(std::string_view stretch, bool tabs, std::uint32_t most) {
 }
 
 void expect_listed_as_expected(std::string_view stretch, std::uint32_t most) {
-    for (const SimdLevel level : levels_present()) {
+    for (const KernelSet<ShortLinesSet>* set : runnable<ShortLinesSet>(short_lines_sets)) {
         for (const bool tabs : {true, false}) {
             std::array<char, 2 * short_lines_stretch + 16> out;
             out.fill('?');
-            const ShortLines taken = kernels_at(level, tabs).short_lines(stretch.data(), out.data(), most);
+            const ShortLines taken = set->code.by_tabs[tabs](stretch.data(), out.data(), most);
             const Expected want = expected(stretch, tabs, most);
-            ASSERT_EQ(taken.read, want.read) << level.name() << " tabs " << tabs << " most " << most;
-            ASSERT_EQ(taken.lines, want.lines) << level.name() << " most " << most;
+            ASSERT_EQ(taken.read, want.read) << set->level << " tabs " << tabs << " most " << most;
+            ASSERT_EQ(taken.lines, want.lines) << set->level << " most " << most;
             EXPECT_EQ(std::string_view(out.data(), taken.read + taken.lines), want.printed)
-                << level.name() << " tabs " << tabs << " most " << most;
+                << set->level << " tabs " << tabs << " most " << most;
         }
     }
 }

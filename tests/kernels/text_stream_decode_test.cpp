@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/text_stream_decode.hpp"
 
 using namespace std::string_literals;
@@ -12,8 +12,8 @@ using namespace std::string_literals;
 namespace srclist {
 namespace {
 
-std::string decoded(std::string block, SimdLevel level, bool* ended = nullptr) {
-    const DecodedBlock result = decode_text_stream(block, kernels_at(level, true).decode);
+std::string decoded(std::string block, const KernelSet<DecodeCode>* set, bool* ended = nullptr) {
+    const DecodedBlock result = decode_text_stream(block, set->code);
     if (ended != nullptr) *ended = result.data_ended;
     return block.substr(0, result.size);
 }
@@ -42,25 +42,25 @@ TEST(TextStreamDecode, DropsEveryCarriageReturn) {
         mixed += i * 7919 % 5 == 0 ? '\r' : c == ctrl_z ? 'z' : c;
     }
     blocks.push_back(mixed);
-    for (const SimdLevel level : levels_present()) {
+    for (const KernelSet<DecodeCode>* set : runnable<DecodeCode>(decode_sets)) {
         for (const std::string& block : blocks) {
             bool ended = true;
-            EXPECT_EQ(decoded(block, level, &ended), without_crs(block)) << block;
+            EXPECT_EQ(decoded(block, set, &ended), without_crs(block)) << block;
             EXPECT_FALSE(ended);
         }
     }
 }
 
 TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
-    for (const SimdLevel level : levels_present()) {
+    for (const KernelSet<DecodeCode>* set : runnable<DecodeCode>(decode_sets)) {
         bool ended = false;
-        EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", level, &ended), "ab\nc");
+        EXPECT_EQ(decoded("ab\r\nc\x1A" "d\r\n\x1A", set, &ended), "ab\nc");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("\x1A" "abc", level, &ended), "");
+        EXPECT_EQ(decoded("\x1A" "abc", set, &ended), "");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("\r\r\x1A\r", level, &ended), "");
+        EXPECT_EQ(decoded("\r\r\x1A\r", set, &ended), "");
         EXPECT_TRUE(ended);
-        EXPECT_EQ(decoded("a\0b\x1B\x19"s, level, &ended), "a\0b\x1B\x19"s);  // nothing else changes
+        EXPECT_EQ(decoded("a\0b\x1B\x19"s, set, &ended), "a\0b\x1B\x19"s);  // nothing else changes
         EXPECT_FALSE(ended);
     }
 }
@@ -69,17 +69,17 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
 // look for the first of either, and neither at all.
 TEST(TextStreamDecode, FindsTheFirstCarriageReturnOrCtrlZWhereverItStands) {
     const std::string plain(400, 'p');
-    for (const SimdLevel level : levels_present()) {
-        EXPECT_EQ(decoded(plain, level), plain);
+    for (const KernelSet<DecodeCode>* set : runnable<DecodeCode>(decode_sets)) {
+        EXPECT_EQ(decoded(plain, set), plain);
         for (std::size_t at = 0; at < 300; ++at) {
             std::string with_cr = plain;
             with_cr[at] = '\r';
             with_cr[at + 50] = '\r';
-            EXPECT_EQ(decoded(with_cr, level), without_crs(with_cr)) << at;
+            EXPECT_EQ(decoded(with_cr, set), without_crs(with_cr)) << at;
             std::string with_end = plain;
             with_end[at] = ctrl_z;
             bool ended = false;
-            EXPECT_EQ(decoded(with_end, level, &ended), plain.substr(0, at)) << at;
+            EXPECT_EQ(decoded(with_end, set, &ended), plain.substr(0, at)) << at;
             EXPECT_TRUE(ended);
         }
     }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/utf8_runs.hpp"
 #include "listing/utf8.hpp"
 #include "listing/utf8_widths.hpp"
@@ -67,15 +67,15 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
+        const bool vector_code = count != count_run_plain.code;
         for (const auto& c : cases) {
             // The bytes after the run continue its characters, to be left alone.
             const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
             const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
             EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
-                << testing::PrintToString(c.run) << " at " << level.name();
+                << testing::PrintToString(c.run) << " at " << set->level;
         }
     }
 }
@@ -85,9 +85,9 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
 // checked as each other is.
 TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
     const VouchedLeads leads = some_leads();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count == kernels_at(SimdLevel{}, true).count_run) continue;  // it counts ASCII runs only
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
+        if (count == count_run_plain.code) continue;  // it counts ASCII runs only
         for (std::size_t length = 1; length <= 70; ++length) {
             for (std::size_t at = 0; at < length; ++at) {
                 const auto counted = [&](std::string_view piece) {
@@ -96,7 +96,7 @@ TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
                         run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
                     return count(run.data(), length, leads);
                 };
-                const std::string where = std::string(level.name()) + " length " + std::to_string(length) +
+                const std::string where = std::string(set->level) + " length " + std::to_string(length) +
                                           " at " + std::to_string(at);
                 EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
                 EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
@@ -146,21 +146,21 @@ int reference_beyond(const std::string& run) {
 TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
+    Utf8Widths widths(count_run_plain.code);
     for (std::uint32_t code = 0x80; code < 0x10000; ++code) {
         if (code >= 0xD800 && code <= 0xDFFF) continue;
         char bytes[3 + 63] = {};
         widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
     }
     const VouchedLeads& leads = widths.vouched();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
+        const bool vector_code = count != count_run_plain.code;
         for (unsigned lead = 0xC0; lead <= 0xEF; ++lead) {
             for (unsigned second = 0x80; second <= (lead >= 0xE0 ? 0xBFu : 0x80u); ++second) {
                 const std::string characters = block(lead, second);
                 const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
-                                         std::string(level.name());
+                                         std::string(set->level);
                 const std::size_t length = lead >= 0xE0 ? 3 : 2;
                 const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
                 if (!vector_code || !well_formed(lead, second)) {
@@ -184,7 +184,7 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
 TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
+    Utf8Widths widths(count_run_plain.code);
     const std::string katakana = "\xE3\x83\x95\xE3\x83\xAB";  // フル
     const std::string with_bopomofo = katakana + "\xE3\x84\x85";  // ㄅ
     const auto learn = [&widths](const std::string& text) {
@@ -192,16 +192,16 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
         return widths.columns_beyond_bytes(bytes.data(), 0, text.size());
     };
     EXPECT_EQ(learn(katakana), -2);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count == kernels_at(SimdLevel{}, true).count_run) continue;
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
+        if (count == count_run_plain.code) continue;
         EXPECT_EQ(counted(count, katakana, widths.vouched()), -2);
         EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), run_not_counted);
     }
     EXPECT_EQ(learn(with_bopomofo), -3);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count != kernels_at(SimdLevel{}, true).count_run) {
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
+        if (count != count_run_plain.code) {
             EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
         }
     }
@@ -214,7 +214,7 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
 TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
+    const CountRun plain = count_run_plain.code;
     Utf8Widths widths(plain);
     const auto learn = [&widths](std::uint32_t code) {
         char bytes[3 + 63] = {};
@@ -226,15 +226,15 @@ TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
         return std::string(bytes, 3);
     };
     for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
         if (count == plain) continue;
         EXPECT_EQ(counted(count, not_met(63), widths.vouched()), run_not_counted);
         EXPECT_EQ(counted(count, not_met(31), widths.vouched()), run_not_counted);
     }
     ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        const CountRun count = set->code;
         if (count != plain) {
             EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
         }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "listing/utf8.hpp"
 #include "listing/utf8_widths.hpp"
 #include "utf8_locale.hpp"
@@ -88,7 +88,7 @@ TEST(Utf8ReadEnd, EndsBeforeACharacterThatWouldCrossTheLimit) {
 TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
+    Utf8Widths widths(count_run_plain.code);
     for (int round = 0; round < 2; ++round) {  // asked, then kept
         EXPECT_EQ(widths.width(0xE9), 1);
         EXPECT_EQ(widths.width(0x4E2D), 2);
@@ -113,8 +113,8 @@ TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
     const auto expected = [](std::uint32_t code, std::size_t length) {
         return utf8_width(code) - static_cast<int>(length);
     };
-    for (const SimdLevel level : levels_present()) {
-        Utf8Widths widths(kernels_at(level, true).count_run);
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        Utf8Widths widths(set->code);
         for (int round = 0; round < 2; ++round) {
             std::string run;
             int run_beyond = 0;
@@ -124,7 +124,7 @@ TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
                 const std::size_t length = encode_utf8(code, bytes);
                 const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
                 if (beyond != expected(code, length)) {
-                    ADD_FAILURE() << "U+" << std::hex << code << " at " << level.name();
+                    ADD_FAILURE() << "U+" << std::hex << code << " at " << set->level;
                     break;
                 }
                 if (code < 0x20000) {
@@ -141,7 +141,7 @@ TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
                 counted += widths.columns_beyond_bytes(piece.data(), 0, to - from);
                 from = to;
             }
-            EXPECT_EQ(counted, run_beyond) << level.name();
+            EXPECT_EQ(counted, run_beyond) << set->level;
         }
     }
 }
@@ -165,13 +165,13 @@ TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
         {"\xCC\x81\xCC", -2},           // a mark, then a lead byte at the end
         {"\xE4\xB8\xAD\xE4", -1},
     };
-    for (const SimdLevel level : levels_present()) {
-        Utf8Widths widths(kernels_at(level, true).count_run);
+    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
+        Utf8Widths widths(set->code);
         for (int round = 0; round < 2; ++round) {
             for (const auto& c : cases) {
                 const std::string bytes = c.bytes + std::string(width_read_ahead, '\0');
                 EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
-                    << testing::PrintToString(c.bytes) << " at " << level.name();
+                    << testing::PrintToString(c.bytes) << " at " << set->level;
             }
         }
     }
