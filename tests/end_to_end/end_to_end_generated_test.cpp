@@ -45,6 +45,9 @@ TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
                 const Outcome outcome = scratch.run(args);
                 EXPECT_EQ(outcome.status, 0) << c.out;
                 EXPECT_EQ(outcome.out, c.out);
+                // The level asked for is the one that ran.
+                EXPECT_EQ(outcome.err, "srclist: vector code " + std::string(level.name()) + " (SRCLIST_SIMD=" +
+                                           std::string(level.name()) + ")\n");
                 EXPECT_TRUE(outcome.printer == expected) << c.out << (utf8 ? " in C.UTF-8 " : " in C ") << level.name();
             }
         }

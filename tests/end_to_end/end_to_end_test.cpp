@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "expected_listing.hpp"
+#include "listing/levels.hpp"
 #include "process.hpp"
 #include "prog_c.hpp"
 
@@ -44,14 +46,36 @@ TEST_F(EndToEnd, ListsTheSampleExactlyAsTheGoldenFiles) {
 }
 
 // SRCLIST_SIMD names a level of vector code, for tests and bug reports;
-// whatever it holds, the listing and the messages are the same.
+// whatever it holds, the listing and the messages are the same. Standard
+// error says which level ran: the one named, capped at the best the
+// processor has, or the best where the name names no level of this build.
 TEST_F(EndToEnd, ListsTheSameWhateverSrclistSimdHolds) {
+    const std::string best(best_level().name());
     for (const char* value : {"plain", "sse2", "ssse3", "avx2", "neon", "", "AVX2", "avx-512", "none at all"}) {
         const ScopedEnvironment simd("SRCLIST_SIMD", value);
         const Outcome outcome = scratch.run({"prog.c"});
         EXPECT_EQ(outcome.status, 0) << value;
         EXPECT_EQ(outcome.out, "") << value;
         EXPECT_EQ(outcome.printer, prog_c_listing) << value;
+        const std::optional<SimdLevel> named = level_named(value);
+        const std::string said = *value == '\0' ? ""
+                                 : named         ? "srclist: vector code " + std::string(named->name()) +
+                                               " (SRCLIST_SIMD=" + value + ")\n"
+                                         : "srclist: vector code " + best + " (SRCLIST_SIMD=" + value +
+                                               " names no level)\n";
+        EXPECT_EQ(outcome.err, said) << value;
+    }
+}
+
+// Each level this build has is named as the program takes it: a name
+// mistyped in a test, or read under another, shows here.
+TEST_F(EndToEnd, TakesTheLevelSrclistSimdNames) {
+    for (const SimdLevel level : levels_present()) {
+        const std::string name(level.name());
+        const ScopedEnvironment simd("SRCLIST_SIMD", name.c_str());
+        const Outcome outcome = scratch.run({"prog.c"});
+        EXPECT_EQ(outcome.err, "srclist: vector code " + name + " (SRCLIST_SIMD=" + name + ")\n");
+        EXPECT_EQ(outcome.printer, prog_c_listing) << name;
     }
 }
 

@@ -58,6 +58,11 @@ TEST(TextStreamDecode, EndsTheDataAtACtrlZ) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(decoded("\x1A" "abc", set, &ended), "");
         EXPECT_TRUE(ended);
+        // A carriage return after the Ctrl-Z is past the data.
+        EXPECT_EQ(decoded("\x1A\r", set, &ended), "") << set->level;
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(decoded("ab\x1A\r\n", set, &ended), "ab") << set->level;
+        EXPECT_TRUE(ended);
         EXPECT_EQ(decoded("\r\r\x1A\r", set, &ended), "");
         EXPECT_TRUE(ended);
         EXPECT_EQ(decoded("a\0b\x1B\x19"s, set, &ended), "a\0b\x1B\x19"s);  // nothing else changes

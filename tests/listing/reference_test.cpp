@@ -123,6 +123,39 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     }
 }
 
+// Stops past the table of 16 whose columns lie 32,768 and more from those
+// of the table: -T-3277 puts its last stop at -32767 + 16 * 3277 - 3277,
+// so the tab after "a" moves the column by more than 15 bits hold (taken
+// to 15 bits, the listing of "\ta\tX\n" is twice as long as it should be).
+TEST(MatchesReference, WhenFarStopsLie32768Apart) {
+    const std::string source = "\ta\tX\n\t\tb\t\tc\n" + std::string(20, 'x') + "\t\ty\n";
+    for (const std::int16_t width : {std::int16_t{-3277}, std::int16_t{-2185}, std::int16_t{-4681},
+                                     std::int16_t{-32767}, std::int16_t{32767}}) {
+        const Settings settings{width, 55};
+        const std::string expected = reference(source, settings);
+        for (const SimdLevel level : levels_present())
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << "-T" << width << " " << level.name();
+    }
+}
+
+// A Ctrl-Z ends the data however a carriage return stands after it, in
+// every block and at every level: nothing after it is looked at.
+TEST(MatchesReference, WhenACarriageReturnFollowsACtrlZ) {
+    for (const std::string& source : {std::string("\x1A\r"), std::string("\x1A\r\n"), std::string("ab\x1A\rcd\r\n"),
+                                      std::string("a\r\nb\x1A\r\r\n") + std::string(100, '\r'),
+                                      std::string(40, 'x') + "\x1A\r" + std::string(40, 'y')}) {
+        const std::string expected = reference(source, {4, 55});
+        for (const SimdLevel level : levels_present()) {
+            EXPECT_EQ(listed(source, {4, 55}, 128 * 1024, 128 * 1024, level), expected)
+                << testing::PrintToString(source) << " " << level.name();
+            EXPECT_EQ(listed(source, in_utf8({4, 55}), 128 * 1024, 128 * 1024, level),
+                      reference(source, in_utf8({4, 55})))
+                << testing::PrintToString(source) << " " << level.name();
+        }
+    }
+}
+
 // Tabs to far stops, more spaces in one read than its room holds, then a
 // run of letters longer than one store in the same read: the room must be
 // there again after the spaces, wherever in the buffer they end. Output
