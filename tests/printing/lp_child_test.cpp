@@ -4,7 +4,6 @@
 // that tells whether lp was started is closed as lp's program starts.)
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -20,14 +19,16 @@ TEST(LpChild, SrclistReturnsWhenLpDoesWhileItsChildRunsOn) {
     scratch.write("prog.c", "\tx\n");
     std::filesystem::create_directory(scratch.path("bin"));
     // The child keeps every descriptor lp had but its standard ones, and
-    // tells its pid; it ends by itself well after any prompt return.
-    scratch.write("bin/lp",
-                  "#!/bin/sh\ncat >job\nsleep 20 </dev/null >/dev/null 2>&1 &\necho $! >child\nexit 0\n");
+    // runs until the test lets it go, or for 20 seconds at most; then it
+    // leaves the file "gone".
+    scratch.write("bin/lp", "#!/bin/sh\ncat >job\n"
+                            "(i=0; while [ ! -e release ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done; "
+                            ": >gone) </dev/null >/dev/null 2>&1 &\n"
+                            "exit 0\n");
     ::chmod(scratch.path("bin/lp").c_str(), 0755);
     const Outcome outcome = scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c 2>err");
-    const pid_t child = std::stoi(scratch.read("child"));
-    const bool child_ran_on = ::kill(child, 0) == 0;  // srclist did not wait for its end
-    if (child_ran_on) ::kill(child, SIGKILL);
+    const bool child_ran_on = !std::filesystem::exists(scratch.path("gone"));  // srclist did not wait for it
+    scratch.write("release", "");
     EXPECT_TRUE(child_ran_on);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
