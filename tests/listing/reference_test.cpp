@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "face/title.hpp"
 #include "generated_corpus.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
