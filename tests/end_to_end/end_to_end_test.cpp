@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "each_level_listing.hpp"
 #include "expected_listing.hpp"
-#include "listing/levels.hpp"
 #include "process.hpp"
 #include "prog_c.hpp"
 
@@ -67,16 +67,20 @@ TEST_F(EndToEnd, ListsTheSameWhateverSrclistSimdHolds) {
     }
 }
 
-// Each level this build has is named as the program takes it: a name
+// Each level this processor has is named as the program takes it: a name
 // mistyped in a test, or read under another, shows here.
-TEST_F(EndToEnd, TakesTheLevelSrclistSimdNames) {
-    for (const SimdLevel level : levels_present()) {
-        const std::string name(level.name());
-        const ScopedEnvironment simd("SRCLIST_SIMD", name.c_str());
-        const Outcome outcome = scratch.run({"prog.c"});
-        EXPECT_EQ(outcome.err, "srclist: vector code " + name + " (SRCLIST_SIMD=" + name + ")\n");
-        EXPECT_EQ(outcome.printer, prog_c_listing) << name;
-    }
+class EndToEndAtEachLevel : public AtEachLevel {};
+SRCLIST_AT_EACH_LEVEL(EndToEndAtEachLevel);
+
+TEST_P(EndToEndAtEachLevel, TakesTheLevelSrclistSimdNames) {
+    const std::string name(GetParam().name());
+    Scratch scratch;
+    scratch.write("prog.c", std::string(prog_c));
+    const ScopedEnvironment simd("SRCLIST_SIMD", name.c_str());
+    const Outcome outcome = scratch.run({"prog.c"});
+    EXPECT_EQ(outcome.err, "srclist: vector code " + name + " (SRCLIST_SIMD=" + name + ")\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.printer, prog_c_listing);
 }
 
 TEST_F(EndToEnd, ConfirmsEachSettingAndUsesTheLast) {

@@ -7,11 +7,15 @@
 
 #include "kernels/byte_marks.hpp"
 #include "kernels/kernel_sets.hpp"
+#include "each_level.hpp"
 
 using namespace std::string_literals;
 
 namespace srclist {
 namespace {
+
+class MarkSets : public test::WithEachSet<MarkSet> {};
+SRCLIST_EACH_SET(MarkSets, MarkSet, mark_sets);
 
 // The text, its sentinel line feed and the bytes a load may read past it.
 std::string padded(std::string text) {
@@ -32,20 +36,19 @@ std::vector<std::size_t> all_marks(const std::string& text, bool mark_tabs, cons
     }
 }
 
-TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
+TEST_P(MarkSets, FindsEachMarkedByteWhereverItStands) {
+    const KernelSet<MarkSet>* set = GetParam();
     // Neighbours one off each marked byte, and with the top bit set; CR and
     // Ctrl-Z are gone before this search and count as plain bytes.
     constexpr std::string_view near = "\x01\x08\x0B\x0C\x0D\x19\x1A\x1B\x80\x89\x8A\xFF";
-    for (const KernelSet<MarkSet>* set : runnable<MarkSet>(mark_sets)) {
-        for (const char marked : {'\0', '\t', '\n'}) {
-            for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
-                std::string text;
-                for (std::size_t i = 0; i < at; ++i) text += near[i % near.size()];
-                text += marked;
-                text += "xy";
-                EXPECT_EQ(all_marks(text, true, set), (std::vector<std::size_t>{at, at + 3}))
-                    << set->level << " " << int{marked} << " at " << at;
-            }
+    for (const char marked : {'\0', '\t', '\n'}) {
+        for (const std::size_t at : {0u, 1u, 15u, 16u, 63u, 64u, 65u, 127u, 200u}) {
+            std::string text;
+            for (std::size_t i = 0; i < at; ++i) text += near[i % near.size()];
+            text += marked;
+            text += "xy";
+            EXPECT_EQ(all_marks(text, true, set), (std::vector<std::size_t>{at, at + 3}))
+                << set->level << " " << int{marked} << " at " << at;
         }
     }
 }
@@ -53,35 +56,33 @@ TEST(ByteMarks, FindsEachMarkedByteWhereverItStands) {
 // Every byte value at every place of a word of marks, with each path and each set
 // of marked bytes: the plain path tests eight bytes a word, so a false mark
 // would come from a neighbour.
-TEST(ByteMarks, MarksEveryByteValueRightAtEveryPlace) {
-    for (const KernelSet<MarkSet>* set : runnable<MarkSet>(mark_sets)) {
-        for (const bool mark_tabs : {true, false}) {
-            for (const bool mark_high : {false, true}) {
-                for (std::size_t start = 0; start < mark_word_span; ++start) {
-                    std::string text(start, 'x');
-                    for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
-                    std::vector<std::size_t> expected;
-                    for (std::size_t at = 0; at < text.size(); ++at) {
-                        const char c = text[at];
-                        const bool high = (static_cast<unsigned char>(c) & 0x80) != 0;
-                        if (c == '\n' || c == '\0' || (mark_tabs && c == '\t') || (mark_high && high))
-                            expected.push_back(at);
-                    }
-                    expected.push_back(text.size());
-                    EXPECT_EQ(all_marks(text, mark_tabs, set, mark_high), expected)
-                        << set->level << " " << start << (mark_tabs ? " with tabs" : "") << (mark_high ? " and high bytes" : "");
+TEST_P(MarkSets, MarksEveryByteValueRightAtEveryPlace) {
+    const KernelSet<MarkSet>* set = GetParam();
+    for (const bool mark_tabs : {true, false}) {
+        for (const bool mark_high : {false, true}) {
+            for (std::size_t start = 0; start < mark_word_span; ++start) {
+                std::string text(start, 'x');
+                for (int value = 0; value < 256; ++value) text += static_cast<char>(value);
+                std::vector<std::size_t> expected;
+                for (std::size_t at = 0; at < text.size(); ++at) {
+                    const char c = text[at];
+                    const bool high = (static_cast<unsigned char>(c) & 0x80) != 0;
+                    if (c == '\n' || c == '\0' || (mark_tabs && c == '\t') || (mark_high && high))
+                        expected.push_back(at);
                 }
+                expected.push_back(text.size());
+                EXPECT_EQ(all_marks(text, mark_tabs, set, mark_high), expected)
+                    << set->level << " " << start << (mark_tabs ? " with tabs" : "") << (mark_high ? " and high bytes" : "");
             }
         }
     }
 }
 
-TEST(ByteMarks, MarksTabsOnlyWhenTheyAreExpanded) {
+TEST_P(MarkSets, MarksTabsOnlyWhenTheyAreExpanded) {
+    const KernelSet<MarkSet>* set = GetParam();
     const std::string text = "a\tb\0c\nd\t"s;
-    for (const KernelSet<MarkSet>* set : runnable<MarkSet>(mark_sets)) {
-        EXPECT_EQ(all_marks(text, true, set), (std::vector<std::size_t>{1, 3, 5, 7, 8})) << set->level;
-        EXPECT_EQ(all_marks(text, false, set), (std::vector<std::size_t>{3, 5, 8})) << set->level;
-    }
+    EXPECT_EQ(all_marks(text, true, set), (std::vector<std::size_t>{1, 3, 5, 7, 8})) << set->level;
+    EXPECT_EQ(all_marks(text, false, set), (std::vector<std::size_t>{3, 5, 8})) << set->level;
 }
 
 TEST(ByteMarks, SkipsWordsAndSearchesFromBeforeTheMarkLastFound) {

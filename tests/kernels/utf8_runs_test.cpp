@@ -7,9 +7,13 @@
 
 #include "kernels/kernel_sets.hpp"
 #include "kernels/utf8_runs.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class CountRunSets : public test::WithEachSet<CountRun> {};
+SRCLIST_EACH_SET(CountRunSets, CountRun, count_run_sets);
 
 // As Utf8Widths learns them in C.UTF-8: é, Greek and Cyrillic one column
 // fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two.
@@ -20,7 +24,8 @@ VouchedLeads some_leads() {
     return leads;
 }
 
-TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
+TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
+    const KernelSet<CountRun>* set = GetParam();
     const std::string a31(31, 'a');
     const std::string cyrillic = [] {
         std::string s;
@@ -63,42 +68,39 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        const bool vector_code = count != count_run_plain.code;
-        for (const auto& c : cases) {
-            // The bytes after the run continue its characters, to be left alone.
-            const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
-            const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
-            EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
-                << testing::PrintToString(c.run) << " at " << set->level;
-        }
+    const CountRun count = set->code;
+    const bool vector_code = count != count_run_plain.code;
+    for (const auto& c : cases) {
+        // The bytes after the run continue its characters, to be left alone.
+        const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
+        const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
+        EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
+            << testing::PrintToString(c.run) << " at " << set->level;
     }
 }
 
 // A lead byte, a stray continuation byte and a whole character at every
 // place of runs that span one to three steps: the last byte of a step is
 // checked as each other is.
-TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
+TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
+    const KernelSet<CountRun>* set = GetParam();
     const VouchedLeads leads = some_leads();
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        if (count == count_run_plain.code) continue;  // it counts ASCII runs only
-        for (std::size_t length = 1; length <= 70; ++length) {
-            for (std::size_t at = 0; at < length; ++at) {
-                const auto counted = [&](std::string_view piece) {
-                    std::string run(length + 64, '\0');
-                    for (std::size_t i = 0; i < length; ++i)
-                        run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
-                    return count(run.data(), length, leads);
-                };
-                const std::string where = std::string(set->level) + " length " + std::to_string(length) +
-                                          " at " + std::to_string(at);
-                EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
-                EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
-                if (at + 1 < length) {
-                    EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
-                }
+    const CountRun count = set->code;
+    if (count == count_run_plain.code) return;  // it counts ASCII runs only
+    for (std::size_t length = 1; length <= 70; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            const auto counted = [&](std::string_view piece) {
+                std::string run(length + 64, '\0');
+                for (std::size_t i = 0; i < length; ++i)
+                    run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
+                return count(run.data(), length, leads);
+            };
+            const std::string where = std::string(set->level) + " length " + std::to_string(length) +
+                                      " at " + std::to_string(at);
+            EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
+            EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
+            if (at + 1 < length) {
+                EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
             }
         }
     }

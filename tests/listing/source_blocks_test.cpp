@@ -8,9 +8,13 @@
 
 #include "capture.hpp"
 #include "listing/source_blocks.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class SourceBlocksWithEachDecode : public test::WithEachSet<DecodeCode> {};
+SRCLIST_EACH_SET(SourceBlocksWithEachDecode, DecodeCode, decode_sets);
 
 // The text of a region with what follows it checked.
 std::string text_of(const SourceBlocks::Region& region) {
@@ -20,32 +24,31 @@ std::string text_of(const SourceBlocks::Region& region) {
     return std::string(region.text);
 }
 
-TEST(SourceBlocks, PutsTheCarriedReadInFrontOfTheNextBlock) {
-    for (const KernelSet<DecodeCode>* set : runnable<DecodeCode>(decode_sets)) {
-        const std::string source = "one\r\ntwo\nthr" "ee\nfour";
-        std::vector<char> buffer(SourceBlocks::min_buffer + 8);
-        const SourceReader read = test::reads_sized(source, {9, 5});
-        SourceBlocks blocks(read, buffer, set->code);
+TEST_P(SourceBlocksWithEachDecode, PutsTheCarriedReadInFrontOfTheNextBlock) {
+    const KernelSet<DecodeCode>* set = GetParam();
+    const std::string source = "one\r\ntwo\nthr" "ee\nfour";
+    std::vector<char> buffer(SourceBlocks::min_buffer + 8);
+    const SourceReader read = test::reads_sized(source, {9, 5});
+    SourceBlocks blocks(read, buffer, set->code);
 
-        SourceBlocks::Region region = blocks.next();
-        EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
-        EXPECT_FALSE(region.last);
-        blocks.carry(region.text.substr(region.text.size()));
+    SourceBlocks::Region region = blocks.next();
+    EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
+    EXPECT_FALSE(region.last);
+    blocks.carry(region.text.substr(region.text.size()));
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "three");
-        blocks.carry(region.text.substr(3));  // "ee", unfinished
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "three");
+    blocks.carry(region.text.substr(3));  // "ee", unfinished
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "ee\nfour");  // the rest, 9 bytes at most a read
-        EXPECT_FALSE(region.last);
-        blocks.carry(region.text.substr(3));
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "ee\nfour");  // the rest, 9 bytes at most a read
+    EXPECT_FALSE(region.last);
+    blocks.carry(region.text.substr(3));
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "four");
-        EXPECT_TRUE(region.last);
-        EXPECT_FALSE(region.read_failed);
-    }
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "four");
+    EXPECT_TRUE(region.last);
+    EXPECT_FALSE(region.read_failed);
 }
 
 TEST(SourceBlocks, EndsAtACtrlZAndTellsOfAFailedRead) {

@@ -11,9 +11,13 @@
 #include "listing/utf8_widths.hpp"
 #include "reference_listing.hpp"
 #include "utf8_locale.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class LearnedCountRunSets : public test::WithEachSet<CountRun> {};
+SRCLIST_EACH_SET(LearnedCountRunSets, CountRun, count_run_sets);
 
 // The bytes of a run as the count reads them: the run, then bytes that
 // would continue a character it cuts short.
@@ -50,7 +54,8 @@ int reference_beyond(const std::string& run) {
 // ASCII and cut across steps anywhere; the blocks that hold no well-formed
 // character (overlong after 0xE0, surrogates after 0xED, 0xC0 and 0xC1)
 // never are, nor a character cut short by the run's end.
-TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
+TEST_P(LearnedCountRunSets, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
+    const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     Utf8Widths widths(count_run_plain.code);
@@ -60,25 +65,23 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
         widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
     }
     const VouchedLeads& leads = widths.vouched();
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        const bool vector_code = count != count_run_plain.code;
-        for (unsigned lead = 0xC0; lead <= 0xEF; ++lead) {
-            for (unsigned second = 0x80; second <= (lead >= 0xE0 ? 0xBFu : 0x80u); ++second) {
-                const std::string characters = block(lead, second);
-                const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
-                                         std::string(set->level);
-                const std::size_t length = lead >= 0xE0 ? 3 : 2;
-                const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
-                if (!vector_code || !well_formed(lead, second)) {
-                    EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
-                    continue;
-                }
-                EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
-                for (std::size_t cut = 1; cut < length; ++cut)
-                    EXPECT_EQ(counted(count, run.substr(0, run.size() - cut), leads), run_not_counted)
-                        << name << " cut short by " << cut;
+    const CountRun count = set->code;
+    const bool vector_code = count != count_run_plain.code;
+    for (unsigned lead = 0xC0; lead <= 0xEF; ++lead) {
+        for (unsigned second = 0x80; second <= (lead >= 0xE0 ? 0xBFu : 0x80u); ++second) {
+            const std::string characters = block(lead, second);
+            const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
+                                     std::string(set->level);
+            const std::size_t length = lead >= 0xE0 ? 3 : 2;
+            const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
+            if (!vector_code || !well_formed(lead, second)) {
+                EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
+                continue;
             }
+            EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
+            for (std::size_t cut = 1; cut < length; ++cut)
+                EXPECT_EQ(counted(count, run.substr(0, run.size() - cut), leads), run_not_counted)
+                    << name << " cut short by " << cut;
         }
     }
 }
@@ -88,7 +91,8 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
 // it, with its lead) and the Bopomofo from U+3100 not, a run of katakana
 // counts, one with a Bopomofo letter in it does not until its block is
 // learned too.
-TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
+TEST_P(LearnedCountRunSets, LeavesABlockNotLearnedToTheCountByCharacter) {
+    const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     Utf8Widths widths(count_run_plain.code);
@@ -99,18 +103,15 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
         return widths.columns_beyond_bytes(bytes.data(), 0, text.size());
     };
     EXPECT_EQ(learn(katakana), -2);
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        if (count == count_run_plain.code) continue;
+    const CountRun count = set->code;
+    const bool by_leads = count != count_run_plain.code;  // the plain one counts ASCII runs only
+    if (by_leads) {
         EXPECT_EQ(counted(count, katakana, widths.vouched()), -2);
         EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), run_not_counted);
     }
     EXPECT_EQ(learn(with_bopomofo), -3);
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        if (count != count_run_plain.code) {
-            EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
-        }
+    if (by_leads) {
+        EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
     }
 }
 
@@ -118,7 +119,8 @@ TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
 // are met, and vouched for as a whole once half its blocks are: then its
 // other blocks are learned too. Before that a character of a block not
 // met is left to the count by character, which learns its block.
-TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
+TEST_P(LearnedCountRunSets, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
+    const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     const CountRun plain = count_run_plain.code;
@@ -133,18 +135,15 @@ TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
         return std::string(bytes, 3);
     };
     for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        if (count == plain) continue;
+    const CountRun count = set->code;
+    const bool by_leads = count != plain;  // the plain one counts ASCII runs only
+    if (by_leads) {
         EXPECT_EQ(counted(count, not_met(63), widths.vouched()), run_not_counted);
         EXPECT_EQ(counted(count, not_met(31), widths.vouched()), run_not_counted);
     }
     ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
-    for (const KernelSet<CountRun>* set : runnable<CountRun>(count_run_sets)) {
-        const CountRun count = set->code;
-        if (count != plain) {
-            EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
-        }
+    if (by_leads) {
+        EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
     }
 }
 
