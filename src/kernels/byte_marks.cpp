@@ -8,6 +8,7 @@
 #include <array>
 
 #include "kernels/kernel_sets.hpp"
+#include "kernels/marks_neon.hpp"
 #include "kernels/marks_x86.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
@@ -70,15 +71,11 @@ uint8x16_t hits_neon(const char* bytes) {
     return hit;
 }
 
-// NEON has no movemask: each hit keeps the bit of its place among 8 bytes,
-// and three rounds of pairwise additions sum each 8 into one byte, in order.
 template <bool tabs, bool high>
 std::uint64_t mark_neon(const char* bytes) {
-    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t quarter[4];
-    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs, high>(bytes + 16 * i), place);
-    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
-    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
+    const uint8x16_t hits[4] = {hits_neon<tabs, high>(bytes), hits_neon<tabs, high>(bytes + 16),
+                                hits_neon<tabs, high>(bytes + 32), hits_neon<tabs, high>(bytes + 48)};
+    return gather_neon(hits);
 }
 #endif
 

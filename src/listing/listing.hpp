@@ -19,6 +19,16 @@
 //   piece    a run and the mark that ends it
 //   stretch  64 bytes of short lines with no mark but line feeds, listed in
 //            one step
+//   reading  how a region is read: as bytes in the C locale; in UTF-8 as
+//            ASCII (byte mode's code, with the bytes above 0x7F marked
+//            too) up to the region's first byte above 0x7F, then as
+//            characters
+//   walk     the listing's loop over the regions (listing.cpp), built once
+//            for each kind of vector code taken into it (PlainWalk,
+//            Avx2Walk in kernels/walk_code.hpp), with the kernels it calls
+//            through pointers
+//   level    a row of the ladder (levels.hpp): a walk and its kernels,
+//            there where the processor has what their code is built for
 //   window   the room in the printer's buffer that the listing stores into,
 //            its one way to the printer
 #pragma once
