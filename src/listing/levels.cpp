@@ -15,17 +15,22 @@
 namespace srclist {
 namespace {
 
+using ListAtLevel = ListResult (*)(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                                   const Settings& settings, TextOutput& printer);
+
 struct Rung {
     std::string_view name;
-    Features (*needs)();                     // what its walk and kernels are built for
-    ListResult (*list)(const ListJob& job);  // its walk, with its kernels
+    Features (*needs)();  // what its walk and kernels are built for
+    ListAtLevel list;     // its walk, with its kernels
 };
 
 // A row: the walk is the one whose Kernels these are, so a row holds only
 // kernels its walk calls.
 template <const auto& kernels>
 constexpr Rung rung(std::string_view name) {
-    return {name, [] { return kernels.needs(); }, [](const ListJob& job) { return list_walk(job, kernels); }};
+    return {name, [] { return kernels.needs(); },
+            [](const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title, const Settings& settings,
+               TextOutput& printer) { return list_walk(read, input_buffer, title, settings, printer, kernels); }};
 }
 
 constexpr PlainWalk::Kernels plain{&decode_plain, &marks_plain, &short_lines_plain, &count_run_plain};
@@ -82,6 +87,9 @@ std::optional<SimdLevel> level_named(std::string_view name) {
     return std::nullopt;
 }
 
-ListResult list_at(SimdLevel level, const ListJob& job) { return ladder[level.rung_].list(job); }
+ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+                   const ListingTitle& title, const Settings& settings, TextOutput& printer) {
+    return ladder[level.rung_].list(read, input_buffer, title, settings, printer);
+}
 
 }  // namespace srclist

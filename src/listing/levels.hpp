@@ -25,7 +25,8 @@ public:
 
 private:
     friend std::span<const SimdLevel> levels_present();
-    friend ListResult list_at(SimdLevel level, const ListJob& job);
+    friend ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+                              const ListingTitle& title, const Settings& settings, TextOutput& printer);
     constexpr explicit SimdLevel(std::uint8_t rung) : rung_(rung) {}
     std::uint8_t rung_ = 0;  // on the ladder
 };
@@ -42,7 +43,9 @@ SimdLevel best_level();
 // lacks that one; nothing for a name no level of this build has.
 std::optional<SimdLevel> level_named(std::string_view name);
 
-// The whole listing at `level`: its walk, with its kernels.
-ListResult list_at(SimdLevel level, const ListJob& job);
+// The whole listing at `level` (as list_source in listing.hpp): its walk,
+// with its kernels.
+ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+                   const ListingTitle& title, const Settings& settings, TextOutput& printer);
 
 }  // namespace srclist

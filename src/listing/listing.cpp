@@ -479,16 +479,18 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
 
 // The whole listing, built once for each kind of walk.
 template <typename Walk>
-[[gnu::always_inline]] inline ListResult list_with(const ListJob& job, const typename Walk::Kernels& kernels) {
-    Listing<Walk> listing(job.title, job.settings, job.printer, kernels);
-    SourceBlocks blocks(job.read, job.input_buffer, kernels.decode->code);
+[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
+                                                   const ListingTitle& title, const Settings& settings,
+                                                   TextOutput& printer, const typename Walk::Kernels& kernels) {
+    Listing<Walk> listing(title, settings, printer, kernels);
+    SourceBlocks blocks(read, input_buffer, kernels.decode->code);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
         const std::size_t listed = listing.take_region(region.text, region.last);
-        if (job.printer.failed()) return ListResult::write_failed;
+        if (printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();
-            if (!job.printer.flush()) return ListResult::write_failed;
+            if (!printer.flush()) return ListResult::write_failed;
             return region.read_failed ? ListResult::read_failed : ListResult::listed;
         }
         blocks.carry(region.text.substr(listed));
@@ -497,13 +499,20 @@ template <typename Walk>
 
 }  // namespace
 
-ListResult list_walk(const ListJob& job, const PlainWalk::Kernels& kernels) {
-    return list_with<PlainWalk>(job, kernels);
+// Each walk takes the parts of its job as they are, not gathered in a
+// value: through one reference to them all, the compiler laid out the walk
+// of AVX2 otherwise (a move more for every 64 bytes of marks: long lines 2%
+// more instructions).
+ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
+    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const ListJob& job, const Avx2Walk::Kernels& kernels) {
-    return list_with<Avx2Walk>(job, kernels);
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+                                             const ListingTitle& title, const Settings& settings,
+                                             TextOutput& printer, const Avx2Walk::Kernels& kernels) {
+    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
 }
 #endif
 

@@ -56,7 +56,7 @@ constexpr std::size_t min_output_buffer = 16 * 1024;
 // nothing more is listed.
 inline ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
                               const Settings& settings, TextOutput& printer, SimdLevel level) {
-    return list_at(level, {read, input_buffer, title, settings, printer});
+    return list_at(level, read, input_buffer, title, settings, printer);
 }
 
 }  // namespace srclist

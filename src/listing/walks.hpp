@@ -15,21 +15,14 @@ namespace srclist {
 
 enum class ListResult { listed, read_failed, write_failed };
 
-// What one listing is given.
-struct ListJob {
-    const SourceReader& read;
-    std::span<char> input_buffer;
-    const ListingTitle& title;
-    const Settings& settings;
-    TextOutput& printer;
-};
-
-// The whole listing by the walk of plain C++, with the kernels given.
-ListResult list_walk(const ListJob& job, const PlainWalk::Kernels& kernels);
-
+// The whole listing of the source on the printer, through the input
+// buffer (as list_source in listing.hpp), by the walk whose kernels these
+// are: plain C++, or the walk built for AVX2.
+ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels);
 #if SRCLIST_X86
-// The whole listing by the walk built for AVX2.
-ListResult list_walk(const ListJob& job, const Avx2Walk::Kernels& kernels);
+ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                     const Settings& settings, TextOutput& printer, const Avx2Walk::Kernels& kernels);
 #endif
 
 }  // namespace srclist
