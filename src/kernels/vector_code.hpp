@@ -1,7 +1,7 @@
 // Which vector code this build holds: the one guard of every file with
 // vector code, and each level's feature set spelled once. x86-64 has SSE2
-// in every processor, and SSSE3, and AVX2 with BMI2, asked of it at run
-// time; little-endian aarch64 has NEON in every processor. Every other
+// in every processor, and SSSE3, and AVX2 with BMI1, BMI2, LZCNT and
+// POPCNT, asked of it at run time; little-endian aarch64 has NEON in every processor. Every other
 // build holds plain C++ alone: 32-bit x86 too, as not every such processor
 // has SSE2, and any build with SRCLIST_PORTABLE_ONLY, so that the plain
 // paths can be measured on a processor that has vector code.

@@ -1,7 +1,13 @@
 // The ladder: one row a level, its name and the walk it runs with the
 // kernels that walk calls, from which comes what the processor must have.
-// A new level is one more row here, above those it builds on, with its
-// kernels (kernels/kernel_sets.hpp) and, for a walk of its own, that walk.
+// A new level is one more row here, above those it builds on, and:
+//   its feature list, SRCLIST_FEATURES_<LEVEL> with its target and needs
+//     (kernels/vector_code.hpp), and any feature new to that list asked of
+//     the processor (kernels/processor_features);
+//   its kernels, each with those needs, in the family arrays of
+//     kernels/kernel_sets.hpp, where the tests find them;
+//   for a walk of its own, the walk and its Kernels (kernels/walk_code.hpp)
+//     and its list_walk (walks.hpp, listing.cpp).
 #include "listing/levels.hpp"
 
 #include <algorithm>
