@@ -15,7 +15,7 @@ int main() {
         const char* tests;
         std::string reason;
     } groups[] = {
-        {"Cups.*, FullSpool.*", PrivateCups::unavailable()},
+        {"Cups.*, SignalToTheGroup.*, FullSpool.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
         {"Driverless.*", driverless_queue_unavailable()},
         {"CupsClient.*", lp_unavailable()},
