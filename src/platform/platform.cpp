@@ -211,7 +211,7 @@ SystemCalls posix_system_calls() {
         .take_signal = take_signal,
         .raise_signal = ::raise,
         .milliseconds = monotonic_milliseconds,
-        .is_terminal = ::isatty,
+        .terminal_in_front = [](int fd) { return ::isatty(fd) == 1 && ::tcgetpgrp(fd) == ::getpgrp(); },
     };
 }
 
@@ -349,7 +349,9 @@ bool StopSignalHold::wait_for_child(pid_t pid, int patience, std::string_view no
         }
         signal_ = number;
         deadline = sys_->milliseconds() + patience;
-        if (sys_->is_terminal(STDERR_FILENO) == 1) write_all(*sys_, STDERR_FILENO, notice);
+        // Not from the background: a user at the terminal did not ask, and
+        // with `stty tostop` the write would stop the run.
+        if (sys_->terminal_in_front(STDERR_FILENO)) write_all(*sys_, STDERR_FILENO, notice);
     }
 }
 

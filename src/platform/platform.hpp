@@ -58,7 +58,9 @@ struct SystemCalls {
     std::function<int(const sigset_t* set, int timeout)> take_signal;
     std::function<int(int number)> raise_signal;  // raise
     std::function<std::int64_t()> milliseconds;   // a monotonic clock
-    std::function<int(int fd)> is_terminal;       // isatty
+    // Whether fd is a terminal with our process group in its foreground:
+    // where a user at it sees what we write there, and can type Ctrl-C.
+    std::function<bool(int fd)> terminal_in_front;
 };
 
 // The calls of the running system.

@@ -85,7 +85,7 @@ struct FakeSystem {
     // What comes while lp runs, in order; once none is left, lp ends at once.
     std::deque<Arrival> arrivals;
     std::set<int> ignored_signals;    // the dispositions that are SIG_IGN
-    bool standard_error_is_terminal = false;
+    bool standard_error_is_terminal = false;  // in the foreground
     // lp reads its standard input from its offset, as far as this, as it starts.
     std::size_t lp_reads_at_most = std::numeric_limits<std::size_t>::max();
 
@@ -199,7 +199,7 @@ struct FakeSystem {
                 return 0;
             },
             .milliseconds = [this] { return now; },
-            .is_terminal = [this](int fd) { return fd == STDERR_FILENO && standard_error_is_terminal ? 1 : fail(ENOTTY); },
+            .terminal_in_front = [this](int fd) { return fd == STDERR_FILENO && standard_error_is_terminal; },
         };
     }
 
