@@ -137,7 +137,7 @@ public:
     // must end first, with the child still running: at a second stop signal,
     // which then ends the run in place of the first, or `patience`
     // milliseconds after the first, as whose wait begins `notice` goes to
-    // standard error where that is a terminal.
+    // standard error where that is the terminal we are in front of.
     bool wait_for_child(pid_t pid, int patience, std::string_view notice);
 
 private:
