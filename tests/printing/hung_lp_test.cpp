@@ -39,8 +39,9 @@ protected:
         listing = scratch.run({"prog.c"}).printer;
         std::filesystem::create_directory(scratch.path("bin"));
         // It tells its pid, takes the whole job, and then hangs: its sleep
-        // ignores the signals that lp was started with ignored.
-        scratch.write("bin/lp", "#!/bin/sh\necho $$ >lp.pid\ncat >job.part && mv job.part job && exec sleep 600\n");
+        // ignores the signals that lp was started with ignored. The test
+        // kills it; should the test die first, it ends in a minute.
+        scratch.write("bin/lp", "#!/bin/sh\necho $$ >lp.pid\ncat >job.part && mv job.part job && exec sleep 60\n");
         ::chmod(scratch.path("bin/lp").c_str(), 0755);
     }
 
