@@ -117,12 +117,14 @@ int print_on_descriptor_4(const SystemCalls& sys, int source_fd, const ListingTi
 }
 
 // The listing through the print spooler, which gets it only once it is
-// complete.
-int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& title, const Settings& settings,
+// complete. The source is closed by then, so that lp finds the descriptors
+// it needs under a low limit of open files.
+int print_through_lp(const SystemCalls& sys, UniqueFd& source, const ListingTitle& title, const Settings& settings,
                      SimdLevel level, Console& console) {
     PrintJob job(sys, title.text());
     if (!job.opened()) return console.fail(error_opening_printer);
-    const ListResult listed = list_to(sys, source_fd, job.input(), title, settings, level);
+    const ListResult listed = list_to(sys, source.get(), job.input(), title, settings, level);
+    source.reset();
     // A listing cut short by a failed write is dropped with its file. One cut
     // short by a failed read was ended as at the end of the file, and is
     // printed; the read is then the one failure reported.
@@ -170,13 +172,13 @@ int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Chars
     Settings settings;
     settings.charset = charset;
     const ListingTitle title = make_listing_title(args[1], charset);
-    const UniqueFd source(sys, open_source(sys, args[1]));
+    UniqueFd source(sys, open_source(sys, args[1]));
     if (!source) return console.fail("Error opening source-program file\n");
 
     if (const auto status = take_options(args.subspan(2), settings, console)) return *status;
     // The printer is taken only now that the options are known to be good.
     if (printer_given) return print_on_descriptor_4(sys, source.get(), title, settings, level, console);
-    return print_through_lp(sys, source.get(), title, settings, level, console);
+    return print_through_lp(sys, source, title, settings, level, console);
 }
 
 }  // namespace srclist

@@ -11,6 +11,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -40,12 +41,27 @@ struct SystemCalls {
     std::function<int(const char* path)> unlink;
     std::function<const char*(const char* name)> environment;  // getenv
     // Starts the program argv[0], found on PATH, in our process group, with
-    // standard input on `input`, SIGHUP, SIGINT, SIGQUIT and SIGTERM
-    // ignored, SIGPIPE and SIGXFSZ at their defaults, no signal blocked and
-    // everything else inherited; the pid, or -1 with errno set.
+    // standard input on `input`, /dev/null on a standard output or error
+    // that is closed, every signal ignored whose default would end it
+    // (beyond those of a fault, which stay as they are), no signal blocked
+    // and everything else inherited; the pid, or -1 with errno set.
     std::function<pid_t(std::span<char* const> argv, int input)> spawn;
     std::function<pid_t(pid_t pid, int* status)> wait;   // waitpid
+    // Whether the child has ended, without waiting for it or taking its
+    // status (waitid with WNOHANG and WNOWAIT): 1 when it has, 0 while it
+    // runs, -1 with errno set.
+    std::function<int(pid_t pid)> child_ended;
     std::function<int(int how, const sigset_t* set, sigset_t* before)> signal_mask;  // sigprocmask
+    std::function<int(int number, const struct sigaction* action, struct sigaction* before)> signal_action;
+    // Takes a signal of `set`, which is blocked, as it comes, waiting at most
+    // `timeout` milliseconds (-1: for ever): its number, or -1 with errno
+    // set, EAGAIN when the time ran out (sigtimedwait).
+    std::function<int(const sigset_t* set, int timeout)> take_signal;
+    std::function<int(int number)> raise_signal;  // raise
+    std::function<std::int64_t()> milliseconds;   // a monotonic clock
+    // Whether fd is a terminal with our process group in its foreground:
+    // where a user at it sees what we write there, and can type Ctrl-C.
+    std::function<bool(int fd)> terminal_in_front;
 };
 
 // The calls of the running system.
@@ -75,11 +91,19 @@ bool write_all(const SystemCalls& sys, int fd, std::string_view bytes);
 // Where temporary files go: $TMPDIR, or /tmp when it is unset or empty.
 std::string temporary_directory(const SystemCalls& sys);
 
+// A temporary file: its descriptor, or -1 when there is none, and its name
+// where it still has one.
+struct TemporaryFile {
+    int fd = -1;
+    std::string name;
+};
+
 // A temporary file for reading and writing in `directory`, close-on-exec and
 // at `lowest` or above, whose name is gone before it is first written: it
-// goes with its last descriptor, however the program ends. -1 when it
-// cannot be made.
-int open_temporary_file(const SystemCalls& sys, const std::string& directory, int lowest);
+// goes with its last descriptor, however the program ends. Only where the
+// system refused to remove the name does the file keep it, for the caller to
+// remove once done with the file.
+TemporaryFile open_temporary_file(const SystemCalls& sys, const std::string& directory, int lowest);
 
 // The descriptor's file offset, or -1.
 off_t file_offset(const SystemCalls& sys, int fd);
@@ -98,10 +122,10 @@ bool exited_successfully(const SystemCalls& sys, pid_t pid);
 void set_signal_dispositions();
 
 // Holds the signals that ask a run to stop, SIGHUP, SIGINT, SIGQUIT and
-// SIGTERM (the terminal's keys, its hang-up, kill), for as long as it
-// lives: one that comes meanwhile waits, and acts as the hold ends, so that
-// the run then ends by it (or goes on, if it is ignored) as it would have
-// at once.
+// SIGTERM (the terminal's keys, its hang-up, kill), while a child does what
+// must not be cut short: one that comes meanwhile waits, and acts as the
+// hold ends, so that the run then ends by it as it would have at once. One
+// that the run ignores, or that was blocked before, stays as it was.
 class StopSignalHold {
 public:
     explicit StopSignalHold(const SystemCalls& sys);
@@ -109,10 +133,20 @@ public:
     StopSignalHold& operator=(const StopSignalHold&) = delete;
     ~StopSignalHold();
 
+    // Waits until the child `pid` has ended, without taking its status
+    // (exited_successfully takes it); true once it has. False when the run
+    // must end first, with the child still running: at a second stop signal,
+    // which then ends the run in place of the first, or `patience`
+    // milliseconds after the first, as whose wait begins `notice` goes to
+    // standard error where that is the terminal we are in front of.
+    bool wait_for_child(pid_t pid, int patience, std::string_view notice);
+
 private:
     const SystemCalls* sys_;
     sigset_t before_;
+    sigset_t awaited_;  // the stop signals held, and SIGCHLD
     bool held_;
+    int signal_ = 0;  // the stop signal that came, taken from the queue
 };
 
 // Closes a descriptor when it goes out of scope.
@@ -121,8 +155,11 @@ public:
     UniqueFd(const SystemCalls& sys, int fd) : sys_(&sys), fd_(fd) {}
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
+    ~UniqueFd() { reset(); }
+    // Closes it now.
+    void reset() {
         if (fd_ >= 0) sys_->close(fd_);
+        fd_ = -1;
     }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }

@@ -21,7 +21,8 @@ enum class Submission {
 // One print job. The listing is written into an unnamed temporary file, and
 // `lp` is started with that file as its standard input only by submit(),
 // once the listing is complete: a run that ends before then, by a signal or
-// a failed write, leaves no job and no file.
+// a failed write, leaves no job and no file (but where the system would not
+// remove the file's name at once: see open_temporary_file).
 class PrintJob {
 public:
     // Makes the spool file in $TMPDIR, else /tmp; opened() tells whether it
@@ -37,17 +38,20 @@ public:
     int input() const { return spool_; }
 
     // Starts `lp -s -t TITLE -o document-format=text/plain` on the spooled
-    // listing from its start, waits for it and closes the file. Later calls
-    // give the same answer.
+    // listing from its start, waits for it and closes the file. A stop
+    // signal meanwhile ends the run once lp is done, or 5 s after it came, or
+    // at once at a second one, leaving lp to finish the job alone. Later
+    // calls give the same answer.
     Submission submit();
 
 private:
-    Submission hand_over();
+    Submission hand_over(StopSignalHold& hold);
     void close_spool();
 
     const SystemCalls* sys_;
     std::string title_;
     int spool_ = -1;
+    std::string spool_name_;  // empty but where the file kept its name
     bool submitted_ = false;
     Submission result_ = Submission::not_started;
 };

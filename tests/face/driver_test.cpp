@@ -199,10 +199,10 @@ TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
              f.unnamed_opens = failing({{0, EACCES}});
              f.unique_files = failing({{0, EACCES}});
          }, 1, error_opening, Job::none},
-        {"its name cannot be removed", [](FakeSystem& f) {
+        {"its name cannot be removed at once", [](FakeSystem& f) {
              f.unnamed_opens = failing({{0, EOPNOTSUPP}});
              f.unlinks = failing({{0, EBUSY}});
-         }, 1, error_opening, Job::none},
+         }, 0, confirmation, Job::all},
         {"ENOSPC on the first spool write", [](FakeSystem& f) { f.printer_writes = failing({{0, ENOSPC}}); }, 1,
          error_writing, Job::none},
         {"EFBIG midway", [](FakeSystem& f) { f.printer_writes = failing({{1, EFBIG}}); }, 1, error_writing,
@@ -247,7 +247,12 @@ TEST_F(RunWithFaults, ListsThroughLpWithoutDescriptor4) {
                 << c.label;
             break;
         }
-        EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
+        EXPECT_TRUE(fake.named_files.empty()) << c.label << ": a name kept is removed once the job is done";
+        // The source is closed by the time lp starts: lp finds the spool
+        // file alone open of ours.
+        if (!fake.lp_argv.empty()) {
+            EXPECT_EQ(fake.fds_open_at_spawn, 1u) << c.label;
+        }
     }
 
     // A temporary file that cannot be made is reported before the source is read.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "fake_system.hpp"
@@ -134,22 +135,26 @@ TEST(TemporaryDirectory, IsTmpdirOrElseTmp) {
 }
 
 // With no O_TMPFILE, the file is made with a name and the name removed at
-// once. Either way it ends above the given descriptor, or there is no file,
-// no descriptor and no name left.
+// once; where the system refuses that, the file keeps its name, which the
+// caller is told of. Either way it ends above the given descriptor, or there
+// is no file, no descriptor and no name left.
 TEST(OpenTemporaryFile, MakesAFileWithNoNameOrLeavesNothing) {
     const struct {
         const char* label;
         Script unnamed_opens, unique_files, unlinks, duplicates;
         bool opened;
         std::size_t unique_file_calls;
+        bool keeps_name;
     } cases[] = {
-        {"O_TMPFILE", {}, {}, {}, {}, true, 0},
-        {"no O_TMPFILE here", failing({{0, EOPNOTSUPP}}), {}, {}, {}, true, 1},
-        {"O_TMPFILE refused by an old kernel", failing({{0, EISDIR}}), {}, {}, {}, true, 1},
-        {"no room for another descriptor", {}, {}, {}, failing({{0, EMFILE}}), false, 0},
-        {"nothing can be made", failing({{0, EACCES}}), failing({{0, EACCES}}), {}, {}, false, 1},
-        {"the name cannot be removed", failing({{0, EOPNOTSUPP}}), {}, failing({{0, EROFS}}), {}, false, 1},
-        {"a named file cannot move up", failing({{0, EOPNOTSUPP}}), {}, {}, failing({{0, EMFILE}}), false, 1},
+        {"O_TMPFILE", {}, {}, {}, {}, true, 0, false},
+        {"no O_TMPFILE here", failing({{0, EOPNOTSUPP}}), {}, {}, {}, true, 1, false},
+        {"O_TMPFILE refused by an old kernel", failing({{0, EISDIR}}), {}, {}, {}, true, 1, false},
+        {"no room for another descriptor", {}, {}, {}, failing({{0, EMFILE}}), false, 0, false},
+        {"nothing can be made", failing({{0, EACCES}}), failing({{0, EACCES}}), {}, {}, false, 1, false},
+        {"the name cannot be removed", failing({{0, EOPNOTSUPP}}), {}, failing({{0, EBUSY}}), {}, true, 1, true},
+        {"a named file cannot move up", failing({{0, EOPNOTSUPP}}), {}, {}, failing({{0, EMFILE}}), false, 1, false},
+        {"a file that keeps its name cannot move up", failing({{0, EOPNOTSUPP}}), {}, failing({{0, EBUSY}}),
+         failing({{0, EMFILE}}), false, 1, false},
     };
     for (const auto& c : cases) {
         FakeSystem fake;
@@ -158,7 +163,8 @@ TEST(OpenTemporaryFile, MakesAFileWithNoNameOrLeavesNothing) {
         fake.unlinks = c.unlinks;
         fake.duplicates = c.duplicates;
         const SystemCalls sys = fake.calls();
-        const int fd = open_temporary_file(sys, "/scratch", 5);
+        const TemporaryFile file = open_temporary_file(sys, "/scratch", 5);
+        const int fd = file.fd;
         EXPECT_EQ(fd >= 0, c.opened) << c.label;
         if (fd >= 0) {
             EXPECT_GE(fd, 5) << c.label;
@@ -168,8 +174,10 @@ TEST(OpenTemporaryFile, MakesAFileWithNoNameOrLeavesNothing) {
             EXPECT_EQ(fake.open_fds(), 0u) << c.label;
         }
         EXPECT_EQ(fake.unique_file_calls, c.unique_file_calls) << c.label;
-        // The one name that can stay is the one that could not be removed.
-        EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
+        // The one name that stays is that of the file, which says so.
+        EXPECT_EQ(fake.named_files, c.keeps_name ? std::set<std::string>{file.name} : std::set<std::string>{})
+            << c.label;
+        EXPECT_EQ(file.name.empty(), !c.keeps_name) << c.label;
         for (const std::string& directory : fake.temporary_dirs) EXPECT_EQ(directory, "/scratch") << c.label;
     }
 }

@@ -6,8 +6,11 @@
 
 #include <signal.h>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fake_system.hpp"
@@ -94,10 +97,14 @@ TEST(PrintJob, ReportsWhatKeepsTheJobFromBeingPrinted) {
              f.unnamed_opens = failing({{0, ENOSPC}});
              f.unique_files = failing({{0, ENOSPC}});
          }, false, not_started, 0, 0},
-        {"its name cannot be removed", [](FakeSystem& f) {
+        {"its name cannot be removed at once", [](FakeSystem& f) {
              f.unnamed_opens = failing({{0, EOPNOTSUPP}});
              f.unlinks = failing({{0, EPERM}});
-         }, false, not_started, 0, 0},
+         }, true, printed, 1, 1},
+        {"its name cannot be removed at all", [](FakeSystem& f) {
+             f.unnamed_opens = failing({{0, EOPNOTSUPP}});
+             f.unlinks = every_call(Step::fail(EPERM));
+         }, true, printed, 1, 1},
         {"it cannot move up", [](FakeSystem& f) { f.duplicates = failing({{0, EMFILE}}); }, false, not_started, 0, 0},
         {"its length cannot be had", [](FakeSystem& f) { f.seeks = failing({{0, EIO}}); }, true, not_taken, 0, 0},
         {"it cannot be rewound", [](FakeSystem& f) { f.seeks = failing({{1, EIO}}); }, true, not_taken, 0, 0},
@@ -124,8 +131,65 @@ TEST(PrintJob, ReportsWhatKeepsTheJobFromBeingPrinted) {
         EXPECT_EQ(fake.wait_calls, c.wait_calls) << c.label;
         EXPECT_EQ(fake.open_fds(), 0u) << c.label;
         EXPECT_FALSE(fake.holds_stop_signals()) << c.label;
-        // Only a name that the system refused to remove can stay.
-        EXPECT_EQ(fake.named_files.size(), fake.unlinks ? 1u : 0u) << c.label;
+        // A name that the system refused to remove at once is removed once
+        // the job is done; only one that it refuses again can stay.
+        EXPECT_EQ(fake.named_files.size(), std::string(c.label).ends_with("at all") ? 1u : 0u) << c.label;
+    }
+}
+
+// A stop signal while lp runs waits for lp, 5 s at most, and then ends the
+// run by that signal (raised again once the mask is given back); a second
+// ends it at once, by the second. One that the run ignores, or that was
+// blocked before, does nothing. The wait's start is told on standard
+// error, where that is a terminal.
+TEST(PrintJob, WaitsForLpAfterAStopSignalWithinItsPatience) {
+    using enum Submission;
+    constexpr std::string_view notice =
+        "srclist: waiting for lp to hand the job to the spooler (5 s at most); Ctrl-C again to stop now\n";
+    const struct {
+        const char* label;
+        std::deque<Arrival> arrivals;
+        std::function<void(FakeSystem&)> arrange;
+        Submission submitted;
+        bool lp_waited_for;
+        std::vector<int> raised;
+        std::int64_t ends_at;  // milliseconds after lp started
+        std::string err;
+    } cases[] = {
+        {"lp ends", {{SIGCHLD, 30}}, [](FakeSystem&) {}, printed, true, {}, 30, ""},
+        {"lp ends 2 s after a Ctrl-C", {{SIGINT, 10}, {SIGCHLD, 2000}}, [](FakeSystem&) {}, printed, true, {SIGINT},
+         2010, ""},
+        {"lp hangs after a SIGTERM", {{SIGTERM, 10}, {SIGCHLD, 60000}}, [](FakeSystem&) {}, not_taken, false,
+         {SIGTERM}, 5010, ""},
+        {"a second Ctrl-C", {{SIGINT, 10}, {SIGINT, 700}}, [](FakeSystem&) {}, not_taken, false, {SIGINT}, 710, ""},
+        {"SIGTERM, then SIGQUIT", {{SIGTERM, 10}, {SIGQUIT, 700}}, [](FakeSystem&) {}, not_taken, false, {SIGQUIT},
+         710, ""},
+        {"told at a terminal", {{SIGINT, 10}, {SIGINT, 700}},
+         [](FakeSystem& f) { f.standard_error_is_terminal = true; }, not_taken, false, {SIGINT}, 710,
+         std::string(notice)},
+        {"a hang-up that the run ignores", {{SIGHUP, 10}, {SIGCHLD, 9000}},
+         [](FakeSystem& f) { f.ignored_signals.insert(SIGHUP); }, printed, true, {}, 9000, ""},
+        {"a Ctrl-C blocked before", {{SIGINT, 10}, {SIGCHLD, 9000}},
+         [](FakeSystem& f) { sigaddset(&f.signal_mask, SIGINT); }, printed, true, {}, 9000, ""},
+        {"lp fails after a Ctrl-C", {{SIGINT, 10}, {SIGCHLD, 100}},
+         [](FakeSystem& f) { f.lp_status = W_EXITCODE(1, 0); }, not_taken, true, {SIGINT}, 110, ""},
+    };
+    for (const auto& c : cases) {
+        FakeSystem fake;
+        fake.arrivals = c.arrivals;
+        c.arrange(fake);
+        const SystemCalls sys = fake.calls();
+        PrintJob job(sys, "PROG.C");
+        ASSERT_TRUE(write_all(sys, job.input(), "a listing")) << c.label;
+        EXPECT_EQ(job.submit(), c.submitted) << c.label;
+        EXPECT_EQ(fake.job, "a listing") << c.label << ": lp had the whole job";
+        EXPECT_EQ(fake.lp_waited_for, c.lp_waited_for) << c.label;
+        EXPECT_EQ(fake.raised, c.raised) << c.label;
+        EXPECT_FALSE(fake.raised_while_held) << c.label << ": raised once the mask is given back";
+        EXPECT_EQ(fake.now, c.ends_at) << c.label;
+        EXPECT_EQ(fake.err, c.err) << c.label;
+        EXPECT_EQ(fake.open_fds(), 0u) << c.label << ": the spool file is closed first";
+        EXPECT_EQ(sigismember(&fake.signal_mask, SIGCHLD), 0) << c.label;
     }
 }
 

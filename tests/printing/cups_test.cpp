@@ -144,6 +144,19 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
     EXPECT_NE(scratch.read("err"), "");
 }
 
+// Under a low limit of open files the source is closed before lp starts,
+// so that lp and the pipe that tells whether it started find the
+// descriptors they need.
+TEST_F(Cups, PrintsUnderALowLimitOfOpenFiles) {
+    const Outcome listing = srclist("prog.c 4>prn");
+    // No redirection: under the limit, dash fails to save the descriptor.
+    const Outcome spooled = scratch.shell("exec " + cups->environment() + "\"$SRCLIST\" prog.c", {.open_files = 6});
+    EXPECT_EQ(spooled.status, 0);
+    EXPECT_EQ(spooled.out, "");
+    ASSERT_TRUE(cups->wait_until_idle()) << cups->pending();
+    EXPECT_TRUE(cups->job(1) == listing.printer);
+}
+
 // How much of a file in `dir` the process has open, or nullopt when it has
 // none there (or no /proc tells).
 std::optional<std::uintmax_t> open_file_size(pid_t pid, const std::string& dir) {
@@ -196,12 +209,14 @@ TEST_F(Cups, LeavesNoJobWhenStoppedWhileItLists) {
 }
 
 // A signal to the whole process group, as Ctrl-C at the terminal sends it,
-// or the kill of a script with its children, at 20 moments spread over a
-// run with a listing of a few MB. While srclist lists, the run ends with no
-// job; once lp sends the listing, which takes most of the run, the signal
-// waits for lp. Either way srclist ends by that signal, unless it had ended
-// first, and the queue then holds whole listings alone: none cut short,
-// none left pending with nothing in it.
+// or the kill of a script with its children (`timeout -s USR1`, `kill -ALRM
+// 0`), at 20 moments spread over a run with a listing of a few MB. While
+// srclist lists, the run ends with no job; once lp sends the listing, which
+// takes most of the run, a stop signal waits for lp, and any other ends
+// srclist at once while lp, which ignores it, sends the job alone. Either
+// way srclist ends by that signal, unless it had ended first, and the queue
+// then holds whole listings alone: none cut short, none left pending with
+// nothing in it.
 class SignalToTheGroup : public Cups {
 protected:
     void expect_whole_job_or_none(int signal) {
@@ -234,6 +249,7 @@ protected:
                 wait_for_lp_in_group(pid, quickest * 10);
             ::kill(-pid, signal);
             const Outcome outcome = scratch.finish(pid);
+            wait_for_group_to_end(pid);  // an lp that outlived srclist
             const std::size_t now = job_count();
             const bool new_job = now == jobs + 1;
             const std::string at = "moment " + std::to_string(moment) + ": status " + std::to_string(outcome.status) +
@@ -271,6 +287,13 @@ protected:
         }
     }
 
+    // Until no process is left in the process group `group`, for 30 s at most.
+    static void wait_for_group_to_end(pid_t group) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (::kill(-group, 0) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
     // Every job the server has had, whatever became of it.
     std::size_t job_count() const {
         const std::string listed = cups->all_jobs();
@@ -281,6 +304,12 @@ protected:
 TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfACtrlC) { expect_whole_job_or_none(SIGINT); }
 
 TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfASigterm) { expect_whole_job_or_none(SIGTERM); }
+
+TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfASigusr1) { expect_whole_job_or_none(SIGUSR1); }
+
+TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfASigusr2) { expect_whole_job_or_none(SIGUSR2); }
+
+TEST_F(SignalToTheGroup, LeavesAWholeJobOrNoneAtEveryMomentOfASigalrm) { expect_whole_job_or_none(SIGALRM); }
 
 // A spool file that cannot grow (the file-size limit, or a full disk) is a
 // failed write, and nothing goes to the queue.

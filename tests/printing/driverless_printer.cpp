@@ -99,6 +99,24 @@ bool accepts_connections(int port) {
     return connected;
 }
 
+// Whether a connection to a port of the loopback interface can be made:
+// in a network namespace of its own (`unshare -n`, as package builders
+// run), the interface is down and nothing can be bound to it.
+bool loopback_works() {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (server < 0) return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool listening = ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                           ::listen(server, 1) == 0 &&
+                           ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    const bool works = listening && accepts_connections(ntohs(address.sin_port));
+    ::close(server);
+    return works;
+}
+
 // The standard output of a program, run without a shell.
 std::string output_of(const std::vector<std::string>& argv) {
     int ends[2];
@@ -135,6 +153,7 @@ std::string DriverlessPrinter::unavailable() {
     }
     if (find_cups_program("dbus-daemon").empty())
         return "no simulated driverless printer (no dbus-daemon" + advice;
+    if (!loopback_works()) return "no simulated driverless printer (no loopback interface to reach it on)";
     return "";
 }
 

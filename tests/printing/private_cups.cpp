@@ -234,10 +234,26 @@ void PrivateCups::add_driverless_queue(const std::string& name, const std::strin
     // CUPS's own IPP backend, which runs as user lp, in the server's backends.
     const fs::path backend = fs::path(dir_) / "serverbin/backend/ipp";
     if (!fs::exists(backend)) fs::create_symlink("/usr/lib/cups/backend/ipp", backend);
-    std::string queue = "lpadmin -p " + quoted(name) + " -E -v " + quoted(uri) + " -m everywhere";
-    if (!page_size.empty()) queue += " && lpadmin -p " + quoted(name) + " -o " + quoted("PageSize=" + page_size);
+    // `lpadmin -m everywhere` returns before the server has the queue's PPD,
+    // which it makes in the background from what the printer says of
+    // itself. A page size set before that PPD lands is applied to the old
+    // one (or fails, where there is none yet) and lost under the new one: on
+    // a busy machine, a queue set to A4 printed on the printer's Letter. So
+    // the queue is made afresh, and waited for until the server has loaded
+    // its new PPD, which lpstat then names as the queue's interface.
+    client("lpadmin -x " + quoted(name));  // fails, harmlessly, the first time
     std::string said;
-    if (client(queue + " && lpadmin -d " + quoted(name), &said) != 0)
+    if (client("lpadmin -p " + quoted(name) + " -E -v " + quoted(uri) + " -m everywhere", &said) != 0)
+        throw std::runtime_error("cannot set up the driverless queue " + name + ": " + said);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (client("LC_ALL=C lpstat -l -p " + quoted(name), &said) != 0 || said.find("\tInterface: ") == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the server made no PPD for the driverless queue " + name + ": " + said);
+        std::this_thread::sleep_for(20ms);
+    }
+    std::string settings = "lpadmin -d " + quoted(name);
+    if (!page_size.empty()) settings += " && lpadmin -p " + quoted(name) + " -o " + quoted("PageSize=" + page_size);
+    if (client(settings, &said) != 0)
         throw std::runtime_error("cannot set up the driverless queue " + name + ": " + said);
 }
 

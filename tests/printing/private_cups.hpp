@@ -61,10 +61,11 @@ public:
     // makes it the default destination; throws when it cannot.
     void add_converting_queue() const;
 
-    // Adds the queue `name` for a driverless printer at `uri`, made as
-    // `lpadmin -m everywhere` makes one from what the printer says of
-    // itself, on paper of `page_size` ("Letter", "A4") or the printer's
-    // default; makes it the default destination; throws when it cannot.
+    // Adds the queue `name` (afresh, where it was there) for a driverless
+    // printer at `uri`, made as `lpadmin -m everywhere` makes one from what
+    // the printer says of itself, and returns once the server has its PPD;
+    // on paper of `page_size` ("Letter", "A4") or the printer's default;
+    // makes it the default destination; throws when it cannot.
     void add_driverless_queue(const std::string& name, const std::string& uri,
                               const std::string& page_size = "") const;
 

@@ -87,14 +87,18 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(scratch.read("err"), "");
     EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
     EXPECT_EQ(scratch.read("leaked"), "");
-    // srclist ignores SIGPIPE and SIGXFSZ; lp gets them back. lp ignores
-    // the signals that would stop it in the middle of the job, and blocks
-    // none.
+    // lp ignores every signal that would end it in the middle of the job,
+    // but those of a fault; it keeps those that stop, continue or tell of a
+    // child as they are, and blocks none.
     const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
-    EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u);
-    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u);
-    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
-        EXPECT_NE(ignored & (1ull << (number - 1)), 0u) << number;
+    const auto is_ignored = [ignored](int number) { return (ignored >> (number - 1) & 1) != 0; };
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGABRT, SIGRTMIN, SIGRTMAX}) {
+        EXPECT_TRUE(is_ignored(number)) << number;
+    }
+    for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                             SIGCONT, SIGWINCH, SIGURG}) {
+        EXPECT_FALSE(is_ignored(number)) << number;
     }
     EXPECT_EQ(std::stoull(scratch.read("blocked"), nullptr, 16), 0u);
     const std::string job = scratch.read("job");
@@ -231,6 +235,29 @@ TEST_F(ThroughLp, KeepsMessagesOutOfTheJob) {
                                               redirections + "; echo $?");
         EXPECT_EQ(outcome.out, "1\n") << redirections;
         EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << redirections;
+    }
+}
+
+// A standard output or error that srclist was started without is /dev/null
+// for lp: left closed, the first file lp opened would take its place.
+TEST_F(ThroughLp, GivesLpDevNullForAClosedStandardOutputOrError) {
+    if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
+    // Read in command substitutions: a redirection of the shell's own would
+    // show in its /proc/PID/fd while it lasts.
+    fake_lp("out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
+            "printf '%s|%s' \"$out\" \"$err\" >fds; cat >job");
+    const struct {
+        std::string redirections, fds;
+    } cases[] = {
+        {">&-", "/dev/null|" + scratch.path("err")},
+        {"2>&-", scratch.path("out") + "|/dev/null"},
+        {">&- 2>&-", "/dev/null|/dev/null"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(scratch.path("job"));
+        scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c -T8 2>err " + c.redirections);
+        EXPECT_EQ(scratch.read("fds"), c.fds) << c.redirections;
+        EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << c.redirections;
     }
 }
 

@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -54,6 +56,13 @@ inline Script every_call(Step step) {
     return [step](std::size_t) { return step; };
 }
 
+// A signal that comes while lp runs, this long after the wait for the one
+// before it began; SIGCHLD is lp's end.
+struct Arrival {
+    int signal;
+    std::int64_t after = 0;  // milliseconds
+};
+
 struct FakeSystem {
     static constexpr int source_fd = 5;
     static constexpr pid_t lp_pid = 4242;
@@ -73,13 +82,22 @@ struct FakeSystem {
     Script opens, reads, printer_writes, out_writes, polls, duplicates, spawns, waits;
     Script unnamed_opens, unique_files, unlinks, seeks;
     int lp_status = W_EXITCODE(0, 0);  // what waiting for lp gives, in waitpid's form
+    // What comes while lp runs, in order; once none is left, lp ends at once.
+    std::deque<Arrival> arrivals;
+    std::set<int> ignored_signals;    // the dispositions that are SIG_IGN
+    bool standard_error_is_terminal = false;  // in the foreground
     // lp reads its standard input from its offset, as far as this, as it starts.
     std::size_t lp_reads_at_most = std::numeric_limits<std::size_t>::max();
 
     // What happened: the bytes written to descriptor 4, to the temporary
     // file, and read by lp.
     std::string out, printer, spool, job;
-    std::string err;  // standard error, which never fails
+    std::string err;                  // standard error, which never fails
+    std::vector<int> raised;          // the signals raised, in order
+    bool raised_while_held = false;   // one was raised while the stop signals were held
+    bool lp_ended = false;
+    std::int64_t now = 0;             // the clock, in milliseconds
+    std::size_t fds_open_at_spawn = 0;
     std::vector<std::string> lp_argv;
     std::vector<std::string> temporary_dirs;  // where temporary files were asked for, in order
     std::set<std::string> named_files;        // made by mkstemp and not yet unlinked
@@ -158,9 +176,30 @@ struct FakeSystem {
                 *status = lp_status;
                 return pid;
             },
+            .child_ended = [this](pid_t pid) {
+                if (pid != lp_pid || lp_waited_for) return fail(ECHILD);
+                return lp_ended ? 1 : 0;
+            },
             .signal_mask = [this](int how, const sigset_t* set, sigset_t* before) {
                 return change_signal_mask(how, set, before);
             },
+            .signal_action = [this](int number, const struct sigaction* action, struct sigaction* before) {
+                if (before != nullptr) {
+                    *before = {};
+                    before->sa_handler = ignored_signals.contains(number) ? SIG_IGN : SIG_DFL;
+                }
+                if (action != nullptr && action->sa_handler == SIG_IGN) ignored_signals.insert(number);
+                if (action != nullptr && action->sa_handler != SIG_IGN) ignored_signals.erase(number);
+                return 0;
+            },
+            .take_signal = [this](const sigset_t* set, int timeout) { return take_signal(set, timeout); },
+            .raise_signal = [this](int number) {
+                raised.push_back(number);
+                if (sigismember(&signal_mask, number) == 1) raised_while_held = true;
+                return 0;
+            },
+            .milliseconds = [this] { return now; },
+            .terminal_in_front = [this](int fd) { return fd == STDERR_FILENO && standard_error_is_terminal; },
         };
     }
 
@@ -242,9 +281,29 @@ private:
         return 0;
     }
 
+    // What comes next while lp runs, as sigtimedwait gives it: a signal that
+    // is not waited for (one ignored, or blocked before) does nothing.
+    int take_signal(const sigset_t* set, int timeout) {
+        while (!arrivals.empty() && sigismember(set, arrivals.front().signal) != 1) arrivals.pop_front();
+        if (arrivals.empty()) arrivals.push_back({SIGCHLD});
+        Arrival& next = arrivals.front();
+        if (sigismember(&signal_mask, next.signal) != 1) return fail(EINVAL);  // only a held one can be taken
+        if (timeout >= 0 && next.after > timeout) {
+            now += timeout;
+            next.after -= timeout;
+            return fail(EAGAIN);
+        }
+        now += next.after;
+        const int number = next.signal;
+        arrivals.pop_front();
+        if (number == SIGCHLD) lp_ended = true;
+        return number;
+    }
+
     // lp as it starts: it reads its standard input from the offset there.
     pid_t spawn(std::span<char* const> argv, int input) {
         lp_started_held = holds_stop_signals();
+        fds_open_at_spawn = fds_.size();
         if (const int error = step(spawns, spawn_calls).error) return fail(error);
         if (!is_spool(input)) return fail(EBADF);
         lp_argv.clear();

@@ -102,6 +102,12 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
         if (fd < 0 || dup2(fd, r.fd) < 0) _exit(126);
         if (fd != r.fd) close(fd);
     }
+    if (limits.open_files != 0) {
+        const long most = sysconf(_SC_OPEN_MAX);
+        for (int fd = STDERR_FILENO + 1; fd < (most > 0 ? most : 1024); ++fd) close(fd);
+        const rlimit open_files{limits.open_files, limits.open_files};
+        if (setrlimit(RLIMIT_NOFILE, &open_files) != 0) _exit(126);
+    }
     if (limits.ignore_sigchld) signal(SIGCHLD, SIG_IGN);
     if (limits.terminal != nullptr) {
         // The first terminal that a session leader opens becomes its own.

@@ -77,6 +77,9 @@ class PseudoTerminal;
 struct Limits {
     std::uint64_t max_file_size = std::uint64_t{1} << 30;  // RLIMIT_FSIZE: the most one file may grow to
     bool ignore_sigchld = false;  // started as by a parent that ignores SIGCHLD
+    // RLIMIT_NOFILE when not 0, with every descriptor above standard error
+    // closed (ctest leaves some open), as in a shell of a new session.
+    unsigned open_files = 0;
     // A process group of its own, with SIGINT and SIGQUIT at their defaults,
     // as an interactive shell starts a job: the signals of a terminal's keys
     // can be sent to it (kill(-pid, ...)) and to it alone.

@@ -15,7 +15,7 @@ int main() {
         const char* tests;
         std::string reason;
     } groups[] = {
-        {"Cups.*, FullSpool.*", PrivateCups::unavailable()},
+        {"Cups.*, SignalToTheGroup.*, FullSpool.*", PrivateCups::unavailable()},
         {"ConvertingQueue.*", PrivateCups::converting_unavailable()},
         {"Driverless.*", driverless_queue_unavailable()},
         {"CupsClient.*", lp_unavailable()},
@@ -24,9 +24,12 @@ int main() {
         {"LargeFile.*", why_no_sparse_file()},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
-        {"ThroughLp.LeavesLpTheTerminalToAskForAPassword", PseudoTerminal::unavailable()},
+        {"ThroughLp.LeavesLpTheTerminalToAskForAPassword, HungLp.TellsAUserAtTheTerminalHowToStopNow",
+         PseudoTerminal::unavailable()},
+        {"HungLp.EndsUnderTimeout", find_cups_program("timeout").empty() ? "timeout is not installed (coreutils)" : ""},
         {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, ThroughLp.HandsLpExactlyWhatDescriptor4WouldGet, "
-         "ThroughLp.ReportsAFailedReadOnce, ThroughLp.LeavesLpTheTerminalToAskForAPassword",
+         "ThroughLp.ReportsAFailedReadOnce, ThroughLp.LeavesLpTheTerminalToAskForAPassword, "
+         "ThroughLp.GivesLpDevNullForAClosedStandardOutputOrError",
          std::string(why_no_linux_files())},
     };
     for (const auto& group : groups) {
