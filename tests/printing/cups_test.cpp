@@ -148,6 +148,7 @@ TEST_F(Cups, EndsAsTheQueueTakesTheJob) {
 // so that lp and the pipe that tells whether it started find the
 // descriptors they need.
 TEST_F(Cups, PrintsUnderALowLimitOfOpenFiles) {
+    if (const std::string_view why = why_no_open_files_limit(); !why.empty()) GTEST_SKIP() << why;
     const Outcome listing = srclist("prog.c 4>prn");
     // No redirection: under the limit, dash fails to save the descriptor.
     const Outcome spooled = scratch.shell("exec " + cups->environment() + "\"$SRCLIST\" prog.c", {.open_files = 6});

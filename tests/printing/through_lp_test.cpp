@@ -93,8 +93,14 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
     const auto is_ignored = [ignored](int number) { return (ignored >> (number - 1) & 1) != 0; };
     for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU,
-                             SIGVTALRM, SIGPROF, SIGPOLL, SIGABRT, SIGRTMIN, SIGRTMAX}) {
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGABRT}) {
         EXPECT_TRUE(is_ignored(number)) << number;
+    }
+    // A user-mode emulator keeps real-time signals of its own and numbers
+    // the program's others: what lp gets then is not the program's doing.
+    if (!under_emulator) {
+        EXPECT_TRUE(is_ignored(SIGRTMIN));
+        EXPECT_TRUE(is_ignored(SIGRTMAX));
     }
     for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
                              SIGCONT, SIGWINCH, SIGURG}) {

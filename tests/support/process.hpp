@@ -55,6 +55,10 @@ inline std::string_view why_no_address_space_limit() {  // ulimit -v
     if (!on_linux) return "ulimit -v is Linux's";
     return {};
 }
+inline std::string_view why_no_open_files_limit() {  // ulimit -n 6
+    if (under_emulator) return "the emulator and the script that starts it need descriptors of their own";
+    return {};
+}
 inline std::string_view why_no_small_stack() {  // ulimit -s 96
     if (under_address_sanitizer) return "AddressSanitizer needs a far larger stack";
     return {};

@@ -23,6 +23,7 @@ int main() {
         {"HostileInput.ListsAnEndlessSourceInFixedMemory", std::string(why_no_address_space_limit())},
         {"LargeFile.*", why_no_sparse_file()},
         {"StartConditions.ListsOnASmallStack", std::string(why_no_small_stack())},
+        {"Cups.PrintsUnderALowLimitOfOpenFiles", std::string(why_no_open_files_limit())},
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
         {"ThroughLp.LeavesLpTheTerminalToAskForAPassword, HungLp.TellsAUserAtTheTerminalHowToStopNow",
          PseudoTerminal::unavailable()},
