@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times srclist against `expand -t4` and `cat` on generated sources of seven
-# kinds, listing to /dev/null, and prints a table of MiB/s and of the CPU
-# time of srclist over that of expand, then srclist's peak resident set on a
-# small and a large input. srclist runs in both of its modes: LC_ALL=C (every
+# Times srclist against `expand -t4` and `cat` on generated sources of every
+# kind that `make_corpus --kinds` names (nine as of 2027-01-03), listing to
+# /dev/null, and prints a table of MiB/s and of the CPU time of srclist over
+# that of expand, then srclist's peak resident set on a small and a large
+# input. srclist runs in both of its modes: LC_ALL=C (every
 # byte a column) and LC_ALL=C.UTF-8 (characters). With --callgrind, also the
 # instructions srclist runs per input byte on each kind, in both modes.
 #
