@@ -70,6 +70,21 @@ constexpr const char* refuse_leaked_spool =
     "done\n"
     "[ -s leaked ] && exit 1\n";
 
+// lp ignores every signal that would end it in the middle of the job, but
+// those of a fault; it keeps those that stop, continue or tell of a child as
+// they are. `ignored` is its SigIgn mask from /proc.
+void expect_ignored_as_a_job_needs(unsigned long long ignored) {
+    const auto is_ignored = [ignored](int number) { return (ignored >> (number - 1) & 1) != 0; };
+    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU,
+                             SIGVTALRM, SIGPROF, SIGPOLL, SIGABRT, SIGRTMIN, SIGRTMAX}) {
+        EXPECT_TRUE(is_ignored(number)) << number;
+    }
+    for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
+                             SIGCONT, SIGWINCH, SIGURG}) {
+        EXPECT_FALSE(is_ignored(number)) << number;
+    }
+}
+
 TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     if (const std::string_view why = why_no_linux_files(); !why.empty()) GTEST_SKIP() << why;
     // The job file appears only after a pause once the data has ended, so it
@@ -87,25 +102,10 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(scratch.read("err"), "");
     EXPECT_EQ(scratch.read("args"), "-s|-t|PROG.C|-o|document-format=text/plain|");
     EXPECT_EQ(scratch.read("leaked"), "");
-    // lp ignores every signal that would end it in the middle of the job,
-    // but those of a fault; it keeps those that stop, continue or tell of a
-    // child as they are, and blocks none.
-    const unsigned long long ignored = std::stoull(scratch.read("ignored"), nullptr, 16);
-    const auto is_ignored = [ignored](int number) { return (ignored >> (number - 1) & 1) != 0; };
-    for (const int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ, SIGXCPU,
-                             SIGVTALRM, SIGPROF, SIGPOLL, SIGABRT}) {
-        EXPECT_TRUE(is_ignored(number)) << number;
-    }
-    // A user-mode emulator keeps real-time signals of its own and numbers
-    // the program's others: what lp gets then is not the program's doing.
-    if (!under_emulator) {
-        EXPECT_TRUE(is_ignored(SIGRTMIN));
-        EXPECT_TRUE(is_ignored(SIGRTMAX));
-    }
-    for (const int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU,
-                             SIGCONT, SIGWINCH, SIGURG}) {
-        EXPECT_FALSE(is_ignored(number)) << number;
-    }
+    // /proc numbers the signals as this machine does; under a user-mode
+    // emulator the program's own may differ (MIPS), and the emulator keeps
+    // real-time signals of its own.
+    if (!under_emulator) expect_ignored_as_a_job_needs(std::stoull(scratch.read("ignored"), nullptr, 16));
     EXPECT_EQ(std::stoull(scratch.read("blocked"), nullptr, 16), 0u);
     const std::string job = scratch.read("job");
     EXPECT_EQ(job, sixty_lines_listing());
