@@ -56,8 +56,8 @@ struct Avx2Walk {
         static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
         const LowNibbleTable* lookup;
         Marks(MarkKernel /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
-        [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
-            return mark_avx2_by<high>(bytes, *lookup);
+        [[gnu::always_inline]] MarkWords operator()(const char* bytes) const {
+            return mark_words_avx2_by<high>(bytes, *lookup);
         }
     };
 

@@ -317,7 +317,7 @@ private:
         std::size_t mark = marks.next(at);
         bool ended = false;
         const std::size_t limit = unfinished_.limit;
-        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, limit)))
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit)))
             mark = marks.next(at);
         return {at, out};
     }
@@ -327,7 +327,7 @@ private:
     [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, Marks<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, const Marks<reading>& marks, char*& out,
                                                   ColumnOrigin& origin, std::size_t& at, std::size_t mark,
                                                   std::size_t limit);
     [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
@@ -391,9 +391,9 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     // (not checked as `mark + 7 <= limit` for each piece: dense tabs 10.53
     // instructions a byte in place of 10.35).
     const std::size_t last_far = limit - TabRuns::longest;
-    while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
+    while (mark <= last_far && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
         mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit)))
         mark = marks.next(at);
     out = end_line(out, pages);
     return at;
@@ -405,7 +405,7 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
 // the 159th byte.
 template <typename Walk>
 template <bool near_limit, Reading reading>
-bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
+bool Listing<Walk>::print_piece(std::string_view text, const Marks<reading>& marks, char*& out, ColumnOrigin& origin,
                          std::size_t& at, std::size_t mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
@@ -419,23 +419,27 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
     const std::size_t run_start = at;
     out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
-    // The marked byte and the seven after it, for a run of tabs: one load
-    // for the switch and the count (two took dense tabs 11.12 instructions
-    // a byte in place of 10.90).
-    const std::uint64_t bytes = swar::load_in_memory_order(text.data() + at);
-    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
-    case marked::tab: {
+    std::uint64_t bytes = 0;
+    std::size_t run = 0;
+    if constexpr (Marks<reading>::holds_tabs) {
+        run = marks.tabs_from(at, TabRuns::longest);
+    } else {
+        bytes = swar::load_in_memory_order(text.data() + at);
+        run = tabs_in_a_row(bytes);
+    }
+    if (run != 0) {
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
             origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
-        std::size_t run = tabs_in_a_row(bytes);
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
         at += run;
         return ends;
     }
+    if constexpr (Marks<reading>::holds_tabs) bytes = swar::load_in_memory_order(text.data() + at);
+    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
     case marked::line_feed:
         at += 1;
         return true;
