@@ -62,17 +62,33 @@ public:
             load(word_start_ + span);
             marks = marks_;
         }
-        return word_start_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
+        last_ = static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
+        return word_start_ + last_;
     }
 
-    // How many tabs stand in a row from `mark`, the offset that next() gave
-    // last, up to `most` (below 64); 0 if it is no tab. Only where the marks
+    // next(from) where `from` ends a run of `run` tabs that began at the
+    // mark that next() gave last: from the word in hand, by the mark's
+    // place in it, so that the next mark waits on no more than the run's
+    // count.
+    [[gnu::always_inline]] std::size_t next_after_tabs(std::size_t from, std::size_t run) {
+        if constexpr (holds_tabs) {
+            const std::size_t offset = last_ + run;
+            const std::uint64_t marks = offset < span ? marks_ & ~std::uint64_t{0} << offset : 0;
+            if (marks != 0) {
+                last_ = static_cast<unsigned>(std::countr_zero(marks));
+                return word_start_ + last_;
+            }
+        }
+        return next(from);
+    }
+
+    // How many tabs stand in a row from the mark that next() gave last, up to `most` (below 64); 0 if it is no tab. Only where the marks
     // hold the tabs' word. A run that goes on past the word held ends at
     // its end, and the next search finds the rest as a run of its own.
-    [[gnu::always_inline]] std::size_t tabs_from(std::size_t mark, unsigned most) const
+    [[gnu::always_inline]] std::size_t tabs_from(unsigned most) const
         requires holds_tabs
     {
-        const std::uint64_t others = ~(tabs_ >> (mark - word_start_)) | std::uint64_t{1} << most;
+        const std::uint64_t others = ~(tabs_ >> last_) | std::uint64_t{1} << most;
         return static_cast<unsigned>(std::countr_zero(others));
     }
 
@@ -93,6 +109,7 @@ private:
     std::size_t word_start_ = 0;  // the offset of the marks held
     std::uint64_t marks_ = 0;     // bit i: the byte at word_start_ + i is marked
     std::uint64_t tabs_ = 0;      // bit i: that byte is a marked tab (where the marks hold them)
+    unsigned last_ = 0;           // the place in the word of the mark that next() gave last
 };
 
 }  // namespace srclist

@@ -327,8 +327,8 @@ private:
     [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, Marks<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, const Marks<reading>& marks, char*& out,
-                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, Marks<reading>& marks, char*& out,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t& mark,
                                                   std::size_t limit);
     [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
     [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
@@ -391,10 +391,10 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     // (not checked as `mark + 7 <= limit` for each piece: dense tabs 10.53
     // instructions a byte in place of 10.35).
     const std::size_t last_far = limit - TabRuns::longest;
-    while (mark <= last_far && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit)))
-        mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit)))
-        mark = marks.next(at);
+    while (mark <= last_far && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit))) {
+    }
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit))) {
+    }
     out = end_line(out, pages);
     return at;
 }
@@ -405,8 +405,8 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
 // the 159th byte.
 template <typename Walk>
 template <bool near_limit, Reading reading>
-bool Listing<Walk>::print_piece(std::string_view text, const Marks<reading>& marks, char*& out, ColumnOrigin& origin,
-                         std::size_t& at, std::size_t mark, std::size_t limit) {
+bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, char*& out, ColumnOrigin& origin,
+                         std::size_t& at, std::size_t& mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
     // read ends at it, or in UTF-8 before a character that would cross it.
@@ -422,7 +422,7 @@ bool Listing<Walk>::print_piece(std::string_view text, const Marks<reading>& mar
     std::uint64_t bytes = 0;
     std::size_t run = 0;
     if constexpr (Marks<reading>::holds_tabs) {
-        run = marks.tabs_from(at, TabRuns::longest);
+        run = marks.tabs_from(TabRuns::longest);
     } else {
         bytes = swar::load_in_memory_order(text.data() + at);
         run = tabs_in_a_row(bytes);
@@ -436,6 +436,7 @@ bool Listing<Walk>::print_piece(std::string_view text, const Marks<reading>& mar
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
         at += run;
+        if (!ends) mark = marks.next_after_tabs(at, run);
         return ends;
     }
     if constexpr (Marks<reading>::holds_tabs) bytes = swar::load_in_memory_order(text.data() + at);
