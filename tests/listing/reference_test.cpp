@@ -221,6 +221,32 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
     }
 }
 
+// Runs of 1 to 16 tabs that start at every place of a word of 64 marks, so
+// that some end inside it, at its end, or go on into the next word, after
+// ASCII and after a character of two bytes; as bytes and as characters.
+TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    for (const std::string prefix : {"abcde", "ab\xC3\xA9" "d"}) {
+        std::string source;
+        for (std::size_t run = 1; run <= 16; ++run) {
+            for (std::size_t place = 0; place < 64; ++place) {
+                const std::size_t filler = (place + 128 - (source.size() + prefix.size()) % 64) % 64;
+                if (filler > 0) source += std::string(filler - 1, 'y') + "\n";
+                source += prefix + std::string(run, '\t') + "z\n";
+            }
+        }
+        for (const Settings bytes : {Settings{4, 55}, Settings{1, 55}, Settings{300, 55}}) {
+            for (const Settings settings : {bytes, in_utf8(bytes)}) {
+                const std::string expected = reference(source, settings);
+                for (const SimdLevel level : levels_present())
+                    EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                        << prefix << " -T" << settings.tab_width << " " << level.name();
+            }
+        }
+    }
+}
+
 // UTF-8 text, and every kind of sequence whole, cut short or ill-formed,
 // read as characters; and the same sources read as bytes give the listing
 // of bytes (the test above has them too).
