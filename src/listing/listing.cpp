@@ -317,8 +317,8 @@ private:
         std::size_t mark = marks.next(at);
         bool ended = false;
         const std::size_t limit = unfinished_.limit;
-        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit)))
-            mark = marks.next(at);
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit))) {
+        }
         return {at, out};
     }
 
