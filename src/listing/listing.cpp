@@ -218,7 +218,6 @@ public:
           mark_(kernels.mark),
           mark_and_high_(kernels.mark_and_high),
           tabs_(settings.tab_width != 0),
-          utf8_(settings.charset == Charset::utf8),
           widths_(kernels.count_run),
           stretches_(kernels.short_lines, settings.tab_width != 0) {}
 
@@ -232,10 +231,11 @@ public:
     // characters on its way. (Over a first pass that ORed every byte of the
     // region to choose, long lines in UTF-8 mode took 1.085 instructions a
     // byte in place of 1.130.)
+    template <bool utf8>
     [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
         std::size_t listed = 0;
-        if (utf8_) {
+        if constexpr (utf8) {
             listed = choose_walk<Reading::ascii>(text, last);
             if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
         } else {
@@ -344,7 +344,6 @@ private:
     const MarkKernel mark_;
     const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
-    const bool utf8_;
     Utf8Widths widths_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
@@ -513,8 +512,8 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
     return out + 6;
 }
 
-// The whole listing, built once for each kind of walk.
-template <typename Walk>
+// The whole listing, built once for each kind of walk and each mode.
+template <typename Walk, bool utf8>
 [[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
                                                    const ListingTitle& title, const Settings& settings,
                                                    TextOutput& printer, const Kernels& kernels) {
@@ -522,7 +521,7 @@ template <typename Walk>
     SourceBlocks blocks(read, input_buffer, kernels.decode);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
-        const std::size_t listed = listing.take_region(region.text, region.last);
+        const std::size_t listed = listing.template take_region<utf8>(region.text, region.last);
         if (printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();
@@ -533,18 +532,39 @@ template <typename Walk>
     }
 }
 
+// Each mode's listing a function of its own: the compiler allocates
+// registers over a whole function, and with both modes' walks in one, each
+// kept fewer of its values in registers (see bench/README.md).
+template <bool utf8>
+[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, std::span<char> input_buffer,
+                                           const ListingTitle& title, const Settings& settings, TextOutput& printer,
+                                           const Kernels& kernels) {
+    return list_with<PlainWalk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
+
 ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
                       const Settings& settings, TextOutput& printer, const Kernels& kernels) {
-    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_plain_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
+template <bool utf8>
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
+                                                                  std::span<char> input_buffer,
+                                                                  const ListingTitle& title,
+                                                                  const Settings& settings, TextOutput& printer,
+                                                                  const Kernels& kernels) {
+    return list_with<Avx2Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
+
 [[SRCLIST_TARGET_AVX2]] ListResult list_avx2(const SourceReader& read,
                                                                   std::span<char> input_buffer,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
                                                                   const Kernels& kernels) {
-    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 #endif
 
