@@ -15,6 +15,8 @@
 #include "kernels/marks_x86.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/short_lines_step.hpp"
+#include "kernels/utf8_runs.hpp"
+#include "kernels/utf8_runs_step.hpp"
 #include "kernels/vector_code.hpp"
 
 namespace srclist {
@@ -36,6 +38,16 @@ struct PlainWalk {
         Stretches(ListShortLines kernel, bool /*tabs*/) : chosen(kernel) {}
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return chosen(text, out, most);
+        }
+    };
+
+    // The columns of a run of UTF-8 before a tab, through the kernel chosen
+    // for the processor.
+    struct Counts {
+        CountRun chosen;
+        explicit Counts(CountRun kernel) : chosen(kernel) {}
+        [[gnu::always_inline]] int operator()(const char* run, std::size_t length, const VouchedLeads& leads) const {
+            return chosen(run, length, leads);
         }
     };
 
@@ -68,6 +80,16 @@ struct Avx2Walk {
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
                         : stretch::list_stretch_avx2<false>(text, out, most);
+        }
+    };
+
+    // The columns of a run of UTF-8 before a tab by the count of AVX2,
+    // taken in: out of line, the call kept the walk of characters' marks
+    // in memory (see bench/README.md).
+    struct Counts {
+        explicit Counts(CountRun /*chosen*/) {}
+        [[gnu::always_inline]] int operator()(const char* run, std::size_t length, const VouchedLeads& leads) const {
+            return runs::count_by_leads_avx2(run, length, leads);
         }
     };
 

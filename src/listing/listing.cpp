@@ -219,6 +219,7 @@ public:
           mark_and_high_(kernels.mark_and_high),
           tabs_(settings.tab_width != 0),
           widths_(kernels.count_run),
+          counts_(kernels.count_run),
           stretches_(kernels.short_lines, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -345,6 +346,7 @@ private:
     const MarkKernel mark_and_high_;  // for the walk of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
     Utf8Widths widths_;
+    const typename Walk::Counts counts_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose walk of bytes met a byte above 0x7F: its
@@ -430,7 +432,7 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
-            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at, counts_));
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
