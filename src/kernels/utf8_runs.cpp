@@ -32,20 +32,36 @@ std::uint64_t nibble_mask(uint8x16_t hits) {
     return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hits), 4)), 0);
 }
 
+// The masks of the 16 bytes at `bytes`.
+StepMasks masks_neon(const char* bytes, uint8x16_t by_high, uint8x16_t by_low) {
+    const uint8x16_t low_four = vdupq_n_u8(0x0F);
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
+    const uint8x16_t high_four = vshrq_n_u8(v, 4);
+    const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
+    return {nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),          nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xC0))),
+            nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xE0))),          nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xF0))),
+            nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vceqzq_u8(vandq_u8(looked_up, low_four)))};
+}
+
+// Each step's masks made one step ahead, for the continuation bytes of the
+// step before.
 int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
-    const uint8x16_t low_four = vdupq_n_u8(0x0F);
+    const auto kept_from = [length](std::size_t at) {
+        return length - at >= 16 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - 4 * (length - at));
+    };
     RunCount<16, 4> count;
+    StepMasks m = masks_neon(run, by_high, by_low);
     for (std::size_t at = 0; at < length; at += 16) {
-        const std::uint64_t kept = length - at >= 16 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - 4 * (length - at));
-        const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(run) + at);
-        const uint8x16_t high_four = vshrq_n_u8(v, 4);
-        const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
-        count.add({nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),
-                   nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xC0))), nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))),
-                   nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vceqzq_u8(vandq_u8(looked_up, low_four)))},
-                  run + at, kept, leads);
+        StepMasks next{};
+        std::uint64_t next_continuation = 0;
+        if (at + 16 < length) {
+            next = masks_neon(run + at + 16, by_high, by_low);
+            next_continuation = next.high & ~next.lead & kept_from(at + 16);
+        }
+        count.add(m, next_continuation, run + at, kept_from(at), leads);
+        m = next;
     }
     return count.beyond();
 }

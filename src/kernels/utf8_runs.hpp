@@ -62,6 +62,29 @@ public:
         fewer_[place(code)] = static_cast<std::uint8_t>(columns_fewer);
     }
 
+    // A block of 64 characters of four bytes (from U+10000, those that
+    // differ in their last byte) whose characters all take `columns_fewer`
+    // (2 to 4) columns fewer than their bytes; or mixed_block, left to the
+    // count by character for good.
+    static constexpr std::uint8_t mixed_block = not_vouched | 1;
+    void vouch_four_block(std::uint32_t code, std::uint8_t columns_fewer) {
+        if (!four_set_up_) {
+            fewer_four_.fill(0xFF);  // every block not learned
+            four_set_up_ = true;
+        }
+        const std::uint32_t block = (code - 0x10000) >> 6;
+        const auto nibble = static_cast<std::uint8_t>(columns_fewer == mixed_block ? four_mixed : columns_fewer);
+        std::uint8_t& pair = fewer_four_[block / 2];
+        pair = static_cast<std::uint8_t>(block % 2 == 0 ? (pair & 0xF0) | nibble : (pair & 0x0F) | nibble << 4);
+    }
+    // The count of a character of four bytes by its block: not_vouched
+    // where the block is not learned yet, mixed_block where it is mixed.
+    unsigned fewer_four(std::uint32_t code) const {
+        if (!four_set_up_) return not_vouched;
+        const unsigned nibble = four_nibble((code - 0x10000) >> 6);
+        return nibble == four_unknown ? not_vouched : nibble == four_mixed ? mixed_block : nibble;
+    }
+
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
     bool any_character() const { return set_up_; }  // the table below may be read
 
@@ -76,6 +99,13 @@ public:
     }
     unsigned fewer_of_three(const unsigned char* c) const {
         return fewer_[(std::size_t{c[0]} << 12 ^ std::size_t{c[1]} << 6 ^ c[2]) - 0xE0000];
+    }
+    // A well-formed character of four bytes at `c`, by its block; any count
+    // not 2 to 4 is not_vouched or more.
+    unsigned fewer_of_four(const unsigned char* c) const {
+        if (!four_set_up_) return not_vouched;
+        const unsigned nibble = four_nibble(((c[0] & 0x07u) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu)) - 0x400);
+        return nibble <= 4 ? nibble : not_vouched;
     }
 
 private:
@@ -94,13 +124,21 @@ private:
     std::array<std::uint8_t, 16> by_low_{};
     bool set_up_ = false;
     std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB, filled by set_up()
+    // The blocks of four bytes, four bits each (8 KiB: the listing runs on
+    // a small stack), filled when one is first learned.
+    static constexpr unsigned four_mixed = 0xE, four_unknown = 0xF;
+    unsigned four_nibble(std::uint32_t block) const { return fewer_four_[block / 2] >> (block % 2 * 4) & 0x0F; }
+    bool four_set_up_ = false;
+    std::array<std::uint8_t, 0x2000> fewer_four_;
 };
 
 // The columns that the characters of the `length` bytes at `run` take
-// beyond one a byte, if each byte above 0x7F belongs to a well-formed
-// character whose lead byte or block vouches for it; run_not_counted
-// otherwise, and always where the level has no vector code for it and
-// the run is not ASCII. The 63 bytes after the run are readable.
+// beyond one a byte, if the lead byte or block of each well-formed
+// character of two bytes or more vouches for it (a byte of no well-formed
+// character is one column, and adds nothing); run_not_counted otherwise,
+// and always where the level has no vector code for it and the run is not
+// ASCII. No character crosses the run's end, and the 63 bytes after it are
+// readable.
 constexpr int run_not_counted = INT_MIN;
 using CountRun = int (*)(const char* run, std::size_t length, const VouchedLeads& leads);
 

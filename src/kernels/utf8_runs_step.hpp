@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/utf8_leads.hpp"
 #include "kernels/utf8_runs.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -29,70 +30,87 @@ inline constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 
 struct StepMasks {
     std::uint64_t high;         // above 0x7F
     std::uint64_t lead;         // of those, from 0xC0 (the others' may be set)
-    std::uint64_t three_bytes;  // of the lead bytes, from 0xE0 to 0xEF (the others' may be set)
+    std::uint64_t three_bytes;  // of the lead bytes, from 0xE0 (the others' may be set)
+    std::uint64_t four_bytes;   // of those, from 0xF0 (the others' may be set)
     std::uint64_t high_four;    // the lookup's high four bits are not all 0: two fewer, or one by one
     std::uint64_t no_low_four;  // its low four bits are all 0: not one fewer, nor one by one
 };
 
-// The run's steps of `step` bytes, in order. A lead byte takes one
-// continuation byte after it, two if it leads three bytes; the run is
-// counted only if those are its continuation bytes, each just once, and
-// every lead byte or its block vouches for its character. A character cut
-// short by the run's end leaves a continuation byte expected, and the run
-// is not counted.
+// Whether the second byte of a sequence whose lead and continuation bytes
+// are in place makes it well-formed: never after 0xC0, 0xC1 and 0xF5 on,
+// and only in the narrower ranges after 0xE0, 0xED, 0xF0 and 0xF4.
+inline bool second_byte_fits(const unsigned char* c) {
+    const Utf8Lead lead = utf8_leads[c[0]];
+    return lead.length > 1 && c[1] >= lead.second_low && c[1] <= lead.second_high;
+}
+
+// The run's steps of `step` bytes, in order. Each byte that is not a
+// continuation byte begins a character: a lead byte followed by the
+// continuation bytes it asks for begins one of two, three or four bytes
+// (if its second byte fits), and any other byte is one byte and one
+// column, adding nothing; so is a continuation byte of no such character.
+// The run is counted if every lead byte of a whole sequence, or its block,
+// vouches for its character; the leads that do not are looked at one by
+// one (those vouched for by character, and those that only their second
+// byte tells: 0xC0, 0xC1, 0xE0, 0xED, and every lead of four bytes).
 template <unsigned step, unsigned bits>
 class RunCount {
 public:
+    static constexpr unsigned width = step * bits;
+
     // `kept`: the bits of the step that stand for bytes of the run (all
-    // but in its last step).
-    void add(const StepMasks& m, const char* bytes, std::uint64_t kept, const VouchedLeads& leads) {
-        constexpr unsigned width = step * bits;
+    // but in its last step); `next_continuation`: in steps of 64 bits, the
+    // continuation bytes of the step after this one (none after the last),
+    // where this step's last lead bytes find theirs. A run of steps of
+    // fewer than 64 bits is one step.
+    void add(const StepMasks& m, std::uint64_t next_continuation, const char* bytes, std::uint64_t kept,
+             const VouchedLeads& leads) {
         const std::uint64_t high = m.high & kept;
         const std::uint64_t lead = high & m.lead;
         const std::uint64_t continuation = high ^ lead;
+        const auto after = [&](unsigned k) {  // bit i: byte i + k continues a character
+            if constexpr (width == 64) return continuation >> k * bits | next_continuation << (width - k * bits);
+            return continuation >> k * bits;
+        };
         const std::uint64_t three = lead & m.three_bytes;
-        wrong_ |= lead & m.no_low_four & ~m.high_four;
-        if constexpr (width < 64) {
-            // The bytes expected and not found, those of the next step in
-            // the same word above: kept whole until then, so that a run of
-            // one step tests them once.
-            wrong_ |= missed_ & ~(~std::uint64_t{0} << width);
-            missed_ = (lead << bits | three << 2 * bits | missed_ >> width) ^ continuation;
-        } else {
-            wrong_ |= (lead << bits | three << 2 * bits | carry_) ^ continuation;
-            carry_ = lead >> (width - bits) | three >> (width - 2 * bits);
-        }
-        const std::uint64_t by_character = lead & m.high_four & ~m.no_low_four;
-        const std::uint64_t by_lead = lead ^ by_character;
+        const std::uint64_t four = three & m.four_bytes;
+        const std::uint64_t one_after = after(1), two_after = one_after & after(2);
+        const std::uint64_t whole = (lead & ~three & one_after) | (three & ~four & two_after) |
+                                    (four & two_after & after(3));
+        const std::uint64_t by_character = whole & (m.no_low_four ^ m.high_four);  // or not vouched at all
+        const std::uint64_t by_lead = whole ^ by_character;
         fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
-        if (by_character != 0) add_characters(by_character, three, reinterpret_cast<const unsigned char*>(bytes), leads);
+        if (by_character != 0) add_characters(by_character, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
-        if ((wrong_ | carry_ | missed_) != 0 || looked_up_ >= VouchedLeads::not_vouched) return run_not_counted;
+        if (looked_up_ >= VouchedLeads::not_vouched) return run_not_counted;
         return -static_cast<int>(fewer_bits_ / bits + fewer_);
     }
 
 private:
-    // One lookup a character, those of three bytes and of two apart; a
-    // byte's bits but the first left out. A character not vouched for adds
-    // not_vouched, more than the counts of a step's bytes can sum to.
-    void add_characters(std::uint64_t by_character, std::uint64_t three, const unsigned char* bytes,
-                        const VouchedLeads& leads) {
+    // One lookup a character; a byte's bits but the first left out. A
+    // character not vouched for adds not_vouched, more than the counts of a
+    // step's bytes can sum to; one whose second byte does not fit adds
+    // nothing.
+    void add_characters(std::uint64_t by_character, const unsigned char* bytes, const VouchedLeads& leads) {
         constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
-        const auto at = [bytes](std::uint64_t left) { return bytes + static_cast<unsigned>(std::countr_zero(left)) / bits; };
         unsigned sum = 0;
-        for (std::uint64_t left = by_character & three & first_bits; left != 0; left &= left - 1)
-            sum += leads.fewer_of_three(at(left));
-        for (std::uint64_t left = by_character & ~three & first_bits; left != 0; left &= left - 1)
-            sum += leads.fewer_of_two(at(left));
+        for (std::uint64_t left = by_character & first_bits; left != 0; left &= left - 1) {
+            const unsigned char* c = bytes + static_cast<unsigned>(std::countr_zero(left)) / bits;
+            if (!second_byte_fits(c)) continue;
+            if (c[0] >= 0xF0) {
+                sum += leads.fewer_of_four(c);
+            } else if (!leads.any_character()) {
+                sum += VouchedLeads::not_vouched;
+            } else {
+                sum += c[0] >= 0xE0 ? leads.fewer_of_three(c) : leads.fewer_of_two(c);
+            }
+        }
         looked_up_ |= sum;
         fewer_ += sum;
     }
 
-    std::uint64_t carry_ = 0;   // continuation bytes the step before expects at the start of this one
-    std::uint64_t missed_ = 0;  // in steps of fewer than 64 bits, the last step's test of them
-    std::uint64_t wrong_ = 0;
     unsigned fewer_bits_ = 0;
     unsigned fewer_ = 0;      // of the characters looked up one by one
     unsigned looked_up_ = 0;  // their sums a step, ORed
@@ -139,27 +157,43 @@ struct LookupsAvx2 {
     const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
                                                _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, lookups.low_four)));
     const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, lookups.low_four), _mm256_setzero_si256());
-    // Bits 6 and 5 of each byte moved to its top: a byte above 0x7F with bit
-    // 6 set leads a character, and a lead byte with bit 5 set leads three
-    // bytes (or four, and is never vouched for).
+    // Bits 6, 5 and 4 of each byte moved to its top: a byte above 0x7F with
+    // bit 6 set leads a character, a lead byte with bit 5 set leads three
+    // bytes or more, and one with bits 5 and 4 set four or more.
     return {mask_avx2(v), mask_avx2(_mm256_add_epi8(v, v)), mask_avx2(_mm256_slli_epi16(v, 2)),
-            mask_avx2(_mm256_cmpgt_epi8(looked_up, lookups.low_four)), mask_avx2(no_low_four)};
+            mask_avx2(_mm256_slli_epi16(v, 3)), mask_avx2(_mm256_cmpgt_epi8(looked_up, lookups.low_four)),
+            mask_avx2(no_low_four)};
 }
 
-// A run longer than 32 bytes, in steps of 64: the masks of two loads in
-// each word.
+// The masks of the 64 bytes at `bytes`, from two loads.
+[[SRCLIST_TARGET_AVX2]] inline StepMasks masks64_avx2(const char* bytes, const LookupsAvx2& lookups) {
+    const StepMasks m = masks_avx2(load_avx2(bytes), lookups);
+    const StepMasks m2 = masks_avx2(load_avx2(bytes + 32), lookups);
+    return {m.high | m2.high << 32,           m.lead | m2.lead << 32,
+            m.three_bytes | m2.three_bytes << 32, m.four_bytes | m2.four_bytes << 32,
+            m.high_four | m2.high_four << 32, m.no_low_four | m2.no_low_four << 32};
+}
+
+// A run longer than 32 bytes, in steps of 64, each step's masks made one
+// step ahead for the continuation bytes of the step before.
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] inline int count_long_run_avx2(const char* run,
                                                                                  std::size_t length,
                                                                                  const VouchedLeads& leads) {
     const LookupsAvx2 lookups = lookups_avx2(leads);
+    const auto kept_from = [length](std::size_t at) {
+        return length - at >= 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - (length - at));
+    };
     RunCount<64, 1> count;
+    StepMasks m = masks64_avx2(run, lookups);
     for (std::size_t at = 0; at < length; at += 64) {
-        const StepMasks m = masks_avx2(load_avx2(run + at), lookups);
-        const StepMasks m2 = masks_avx2(load_avx2(run + at + 32), lookups);
-        const std::uint64_t kept = length - at >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length - at));
-        count.add({m.high | m2.high << 32, m.lead | m2.lead << 32, m.three_bytes | m2.three_bytes << 32,
-                   m.high_four | m2.high_four << 32, m.no_low_four | m2.no_low_four << 32},
-                  run + at, kept, leads);
+        StepMasks next{};
+        std::uint64_t next_continuation = 0;
+        if (at + 64 < length) {
+            next = masks64_avx2(run + at + 64, lookups);
+            next_continuation = next.high & ~next.lead & kept_from(at + 64);
+        }
+        count.add(m, next_continuation, run + at, kept_from(at), leads);
+        m = next;
     }
     return count.beyond();
 }
@@ -168,8 +202,8 @@ struct LookupsAvx2 {
 [[SRCLIST_TARGET_AVX2]] inline int count_step_avx2(const char* run, std::size_t length,
                                                                   const VouchedLeads& leads) {
     RunCount<32, 1> count;
-    count.add(masks_avx2(load_avx2(run), lookups_avx2(leads)), run, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)),
-              leads);
+    count.add(masks_avx2(load_avx2(run), lookups_avx2(leads)), 0, run,
+              _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)), leads);
     return count.beyond();
 }
 

@@ -65,6 +65,7 @@ private:
     void learn_block(std::uint32_t code, std::size_t length);
     std::uint8_t learn_characters(std::uint32_t first, std::size_t length);
     unsigned columns_fewer(std::uint32_t code, std::size_t length);
+    unsigned four_bytes_fewer(std::uint32_t code);
 
     // What a lead's blocks learned so far say of it: how many there are,
     // and the count that all their characters share (1 or 2), or mixed.

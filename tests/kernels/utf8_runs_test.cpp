@@ -51,19 +51,26 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {std::string(50, 'b'), 0, true},
         {a31.substr(11) + "\xC3\xA9" + a31.substr(11) + "\xE4\xB8\xAD", -2, false},
         {"\xC3\xA9" + a31 + a31.substr(20) + "\xE4\xB8\xAD", -2, false},
-        {a31 + "\xA9" "abc", run_not_counted, false},
-        {a31 + "x\xE4\xB8", run_not_counted, false},
-        {"\xA9" + a31 + "\xC3\xA9", run_not_counted, false},
-        {"\xC3" "A", run_not_counted, false},  // cut short
-        {"\xE4\xB8" "A", run_not_counted, false},
-        {"a\xA9", run_not_counted, false},  // a stray continuation byte
-        {"\xC3\xA9\xA9", run_not_counted, false},
-        {"x\xC3", run_not_counted, false},  // cut short by the run's end
-        {a31 + "\xE4\xB8", run_not_counted, false},
-        {"\xE0\xA0\x80", run_not_counted, false},  // leads never vouched for
+        // A byte of no well-formed character is one column.
+        {a31 + "\xA9" "abc", 0, false},  // a stray continuation byte
+        {a31 + "x\xE4\xB8", 0, false},  // cut short by the run's end
+        {"\xA9" + a31 + "\xC3\xA9", -1, false},
+        {"\xC3" "A", 0, false},  // cut short
+        {"\xE4\xB8" "A", 0, false},
+        {"a\xA9", 0, false},
+        {"\xC3\xA9\xA9", -1, false},
+        {"x\xC3", 0, false},
+        {a31 + "\xE4\xB8", 0, false},
+        {"\xC0\x80", 0, false},  // leads of no well-formed character
+        {"\xC1\xBF\xF5\x80\x80\x80\xFF", 0, false},
+        {"\xE0\x9F\xBF", 0, false},  // overlong
+        {"\xED\xA0\x80", 0, false},  // a surrogate
+        {"\xF0\x8F\xBF\xBF", 0, false},  // overlong
+        {"\xF4\x90\x80\x80", 0, false},  // above U+10FFFF
+        {"\xF0\x9F\x98" "a", 0, false},
+        {"\xE0\xA0\x80", run_not_counted, false},  // leads vouched for by character alone
         {"\xED\x9F\xBF", run_not_counted, false},
-        {"\xF0\x9F\x98\x80", run_not_counted, false},
-        {"\xC0\x80", run_not_counted, false},
+        {"\xF0\x9F\x98\x80", run_not_counted, false},  // a block of four bytes not learned
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
@@ -80,9 +87,10 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
     }
 }
 
-// A lead byte, a stray continuation byte and a whole character at every
-// place of runs that span one to three steps: the last byte of a step is
-// checked as each other is.
+// A lead byte cut short, a stray continuation byte and whole characters of
+// two and three bytes at every place of runs that span one to three steps:
+// the last bytes of a step are checked as each other is, with the next
+// step's continuation bytes.
 TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
     const VouchedLeads leads = some_leads();
     for (const SimdLevel level : levels_present()) {
@@ -98,11 +106,11 @@ TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
                 };
                 const std::string where = std::string(level.name()) + " length " + std::to_string(length) +
                                           " at " + std::to_string(at);
-                EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
-                EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
-                if (at + 1 < length) {
-                    EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
-                }
+                EXPECT_EQ(counted("\xC3"), 0) << where;  // cut short by the next byte
+                EXPECT_EQ(counted("\xA9"), 0) << where;
+                EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
+                EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
+                EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
             }
         }
     }
@@ -127,10 +135,6 @@ std::string block(unsigned lead, unsigned second) {
     return characters;
 }
 
-bool well_formed(unsigned lead, unsigned second) {
-    return lead >= 0xC2 && !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F);
-}
-
 // The columns beyond one a byte, as the reference reads them.
 int reference_beyond(const std::string& run) {
     return test::ReferenceListing("", "", 4, 55, true).columns_of(run) - static_cast<int>(run.size());
@@ -140,9 +144,9 @@ int reference_beyond(const std::string& run) {
 // and three bytes met once. Then every block of every lead, of one width
 // or not (0xE2's punctuation, 0xE3's kana, 0xEA's and 0xED's Hangul), is
 // counted by the vector code exactly as the reference counts it, between
-// ASCII and cut across steps anywhere; the blocks that hold no well-formed
-// character (overlong after 0xE0, surrogates after 0xED, 0xC0 and 0xC1)
-// never are, nor a character cut short by the run's end.
+// ASCII and cut across steps anywhere; so are the blocks that hold no
+// well-formed character (overlong after 0xE0, surrogates after 0xED, 0xC0
+// and 0xC1), and a character cut short by the run's end.
 TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
@@ -163,14 +167,16 @@ TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
                                          std::string(level.name());
                 const std::size_t length = lead >= 0xE0 ? 3 : 2;
                 const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
-                if (!vector_code || !well_formed(lead, second)) {
+                if (!vector_code) {
                     EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
                     continue;
                 }
                 EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
-                for (std::size_t cut = 1; cut < length; ++cut)
-                    EXPECT_EQ(counted(count, run.substr(0, run.size() - cut), leads), run_not_counted)
+                for (std::size_t cut = 1; cut < length; ++cut) {
+                    const std::string short_run = run.substr(0, run.size() - cut);
+                    EXPECT_EQ(counted(count, short_run, leads), reference_beyond(short_run))
                         << name << " cut short by " << cut;
+                }
             }
         }
     }
@@ -237,6 +243,42 @@ TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
         const CountRun count = kernels_at(level, true).count_run;
         if (count != plain) {
             EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
+        }
+    }
+}
+
+// Characters of four bytes by their blocks of 64, learned when the count
+// by character first meets one: a block of one width (emoji, CJK beyond
+// U+FFFF, a plane not assigned, tags of no width) is then counted by the
+// vector code as the reference counts it, among characters of two and
+// three bytes and ill-formed bytes, across steps; one of mixed widths is
+// always left to the count by character, which still counts it right.
+TEST(CountRun, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) {
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
+    const auto run_of = [](std::uint32_t code, std::size_t before) {
+        char bytes[4];
+        const std::string character(bytes, encode_utf8(code, bytes));
+        return std::string(before, 'a') + character + "\xC3\xA9" + character + "\xF0\x9F" + character + "b";
+    };
+    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u}) {
+        Utf8Widths widths(plain);
+        const std::string once = run_of(code, 0) + std::string(63, '\0');
+        ASSERT_EQ(widths.columns_beyond_bytes(once.data(), 0, once.size() - 63), reference_beyond(run_of(code, 0)));
+        bool mixed = false;
+        for (std::uint32_t other = code & ~0x3Fu; other <= (code | 0x3F); ++other)
+            mixed = mixed || utf8_width(other) != utf8_width(code & ~0x3Fu);
+        for (const SimdLevel level : levels_present()) {
+            const CountRun count = kernels_at(level, true).count_run;
+            if (count == plain) continue;
+            for (std::size_t before = 0; before < 70; before += 3) {
+                const std::string run = run_of(code, before);
+                EXPECT_EQ(counted(count, run, widths.vouched()), mixed ? run_not_counted : reference_beyond(run))
+                    << std::hex << code << " after " << std::dec << before << " at " << level.name();
+                const std::string again = run + std::string(63, '\0');
+                EXPECT_EQ(widths.columns_beyond_bytes(again.data(), 0, run.size(), count), reference_beyond(run));
+            }
         }
     }
 }
