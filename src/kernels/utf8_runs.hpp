@@ -100,11 +100,18 @@ public:
     unsigned fewer_of_three(const unsigned char* c) const {
         return fewer_[(std::size_t{c[0]} << 12 ^ std::size_t{c[1]} << 6 ^ c[2]) - 0xE0000];
     }
-    // A well-formed character of four bytes at `c`, by its block; any count
-    // not 2 to 4 is not_vouched or more.
+    // A lead of four bytes or more at `c` and the continuation bytes after
+    // it: the count of its character by its block, 0 where the sequence is
+    // not well-formed (one column a byte), not_vouched or more where its
+    // block is not learned or mixed. The block's place is its code point's,
+    // less U+10000, over 64: any lead from 0xF5, and any second byte out of
+    // the range of 0xF0 or 0xF4, gives a place past the table's (below 0,
+    // wrapped, for 0xF0).
     unsigned fewer_of_four(const unsigned char* c) const {
+        const std::uint32_t block = ((c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu)) - 0x400;
+        if (block >= 0x4000) return 0;
         if (!four_set_up_) return not_vouched;
-        const unsigned nibble = four_nibble(((c[0] & 0x07u) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu)) - 0x400);
+        const unsigned nibble = four_nibble(block);
         return nibble <= 4 ? nibble : not_vouched;
     }
 

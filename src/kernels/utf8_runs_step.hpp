@@ -40,7 +40,7 @@ struct StepMasks {
 // are in place makes it well-formed: never after 0xC0, 0xC1 and 0xF5 on,
 // and only in the narrower ranges after 0xE0, 0xED, 0xF0 and 0xF4.
 inline bool second_byte_fits(const unsigned char* c) {
-    const Utf8Lead lead = utf8_leads[c[0]];
+    const Utf8Lead& lead = utf8_leads[c[0]];
     return lead.length > 1 && c[1] >= lead.second_low && c[1] <= lead.second_high;
 }
 
@@ -80,7 +80,7 @@ public:
         const std::uint64_t by_character = whole & (m.no_low_four ^ m.high_four);  // or not vouched at all
         const std::uint64_t by_lead = whole ^ by_character;
         fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
-        if (by_character != 0) add_characters(by_character, reinterpret_cast<const unsigned char*>(bytes), leads);
+        if (by_character != 0) add_characters(by_character, four, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
@@ -93,15 +93,17 @@ private:
     // character not vouched for adds not_vouched, more than the counts of a
     // step's bytes can sum to; one whose second byte does not fit adds
     // nothing.
-    void add_characters(std::uint64_t by_character, const unsigned char* bytes, const VouchedLeads& leads) {
+    void add_characters(std::uint64_t by_character, std::uint64_t four, const unsigned char* bytes,
+                        const VouchedLeads& leads) {
         constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
+        const auto at = [bytes](std::uint64_t left) { return bytes + static_cast<unsigned>(std::countr_zero(left)) / bits; };
         unsigned sum = 0;
-        for (std::uint64_t left = by_character & first_bits; left != 0; left &= left - 1) {
-            const unsigned char* c = bytes + static_cast<unsigned>(std::countr_zero(left)) / bits;
+        for (std::uint64_t left = by_character & four & first_bits; left != 0; left &= left - 1)
+            sum += leads.fewer_of_four(at(left));
+        for (std::uint64_t left = by_character & ~four & first_bits; left != 0; left &= left - 1) {
+            const unsigned char* c = at(left);
             if (!second_byte_fits(c)) continue;
-            if (c[0] >= 0xF0) {
-                sum += leads.fewer_of_four(c);
-            } else if (!leads.any_character()) {
+            if (!leads.any_character()) {
                 sum += VouchedLeads::not_vouched;
             } else {
                 sum += c[0] >= 0xE0 ? leads.fewer_of_three(c) : leads.fewer_of_two(c);
