@@ -31,9 +31,10 @@ namespace srclist {
 //
 // A character vouched for one by one has its count of columns fewer than
 // its bytes, 0 to 3, in a table of a byte for each character of two and
-// three bytes; not_vouched where it is not vouched for (not learned yet,
-// or no well-formed character: 0xE0 with a second byte below 0xA0,
-// overlong; 0xED with one above 0x9F, surrogates). The place of a
+// three bytes; not_vouched where it is not vouched for (not learned yet),
+// and 0 where the bytes are no well-formed character (0xC0 and 0xC1, and
+// 0xE0 with a second byte below 0xA0, overlong; 0xED with one above 0x9F,
+// surrogates): each of those bytes is one column. The place of a
 // character of three bytes is its code point with bits 13 and 7 flipped,
 // that of one of two bytes the same past the 65,536 places of three: what
 // its bytes give shifted and XORed, with no step more (the bits that
@@ -125,6 +126,9 @@ private:
     void set_up() {
         if (set_up_) return;
         fewer_.fill(not_vouched);
+        for (std::uint32_t code = 0; code < 0x800; ++code) fewer_[code ^ 0x2080] = 0;  // overlong, of three bytes
+        for (std::uint32_t code = 0xD800; code <= 0xDFFF; ++code) fewer_[place(code)] = 0;
+        for (std::uint32_t code = 0; code < 0x80; ++code) fewer_[place(code)] = 0;  // overlong, of two bytes
         set_up_ = true;
     }
 

@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/utf8_leads.hpp"
 #include "kernels/utf8_runs.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -36,23 +35,16 @@ struct StepMasks {
     std::uint64_t no_low_four;  // its low four bits are all 0: not one fewer, nor one by one
 };
 
-// Whether the second byte of a sequence whose lead and continuation bytes
-// are in place makes it well-formed: never after 0xC0, 0xC1 and 0xF5 on,
-// and only in the narrower ranges after 0xE0, 0xED, 0xF0 and 0xF4.
-inline bool second_byte_fits(const unsigned char* c) {
-    const Utf8Lead& lead = utf8_leads[c[0]];
-    return lead.length > 1 && c[1] >= lead.second_low && c[1] <= lead.second_high;
-}
-
 // The run's steps of `step` bytes, in order. Each byte that is not a
 // continuation byte begins a character: a lead byte followed by the
 // continuation bytes it asks for begins one of two, three or four bytes
 // (if its second byte fits), and any other byte is one byte and one
 // column, adding nothing; so is a continuation byte of no such character.
 // The run is counted if every lead byte of a whole sequence, or its block,
-// vouches for its character; the leads that do not are looked at one by
-// one (those vouched for by character, and those that only their second
-// byte tells: 0xC0, 0xC1, 0xE0, 0xED, and every lead of four bytes).
+// vouches for its character; the leads that do not are looked up one by
+// one (those vouched for by character, and those whose second byte tells:
+// 0xC0, 0xC1, 0xE0, 0xED, and every lead of four bytes), in tables that
+// hold 0 for a sequence that is not well-formed.
 template <unsigned step, unsigned bits>
 class RunCount {
 public:
@@ -80,7 +72,8 @@ public:
         const std::uint64_t by_character = whole & (m.no_low_four ^ m.high_four);  // or not vouched at all
         const std::uint64_t by_lead = whole ^ by_character;
         fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
-        if (by_character != 0) add_characters(by_character, four, reinterpret_cast<const unsigned char*>(bytes), leads);
+        if (by_character != 0)
+            add_characters(by_character, three, four, reinterpret_cast<const unsigned char*>(bytes), leads);
     }
 
     int beyond() const {
@@ -89,24 +82,26 @@ public:
     }
 
 private:
-    // One lookup a character; a byte's bits but the first left out. A
-    // character not vouched for adds not_vouched, more than the counts of a
-    // step's bytes can sum to; one whose second byte does not fit adds
-    // nothing.
-    void add_characters(std::uint64_t by_character, std::uint64_t four, const unsigned char* bytes,
-                        const VouchedLeads& leads) {
+    // One lookup a character, those of four bytes, three and two apart; a
+    // byte's bits but the first left out. A character not vouched for adds
+    // not_vouched, more than the counts of a step's bytes can sum to; the
+    // bytes of a sequence that is not well-formed add nothing, as the
+    // tables say.
+    void add_characters(std::uint64_t by_character, std::uint64_t three, std::uint64_t four,
+                        const unsigned char* bytes, const VouchedLeads& leads) {
         constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
         const auto at = [bytes](std::uint64_t left) { return bytes + static_cast<unsigned>(std::countr_zero(left)) / bits; };
+        const std::uint64_t first = by_character & first_bits;
         unsigned sum = 0;
-        for (std::uint64_t left = by_character & four & first_bits; left != 0; left &= left - 1)
-            sum += leads.fewer_of_four(at(left));
-        for (std::uint64_t left = by_character & ~four & first_bits; left != 0; left &= left - 1) {
-            const unsigned char* c = at(left);
-            if (!second_byte_fits(c)) continue;
+        for (std::uint64_t left = first & four; left != 0; left &= left - 1) sum += leads.fewer_of_four(at(left));
+        if ((first & ~four) != 0) {
             if (!leads.any_character()) {
-                sum += VouchedLeads::not_vouched;
+                sum |= VouchedLeads::not_vouched;
             } else {
-                sum += c[0] >= 0xE0 ? leads.fewer_of_three(c) : leads.fewer_of_two(c);
+                for (std::uint64_t left = first & three & ~four; left != 0; left &= left - 1)
+                    sum += leads.fewer_of_three(at(left));
+                for (std::uint64_t left = first & ~three; left != 0; left &= left - 1)
+                    sum += leads.fewer_of_two(at(left));
             }
         }
         looked_up_ |= sum;

@@ -9,13 +9,34 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kernels/utf8_leads.hpp"
-
 namespace srclist {
 
 // A well-formed sequence is at most this long, so a decision about the
 // character at some byte looks at most this many bytes past it.
 constexpr std::size_t utf8_lookahead = 3;
+
+// For each byte that begins a well-formed sequence of two to four bytes:
+// its length and the range its second byte must lie in (the narrower ranges
+// after E0, ED, F0 and F4 keep out overlong forms, surrogates and values
+// above U+10FFFF). Every other byte is a character by itself: length 1.
+struct Utf8Lead {
+    std::uint8_t length = 1;
+    std::uint8_t second_low = 0x80;
+    std::uint8_t second_high = 0xBF;
+};
+
+constexpr std::array<Utf8Lead, 256> make_utf8_leads() {
+    std::array<Utf8Lead, 256> leads{};
+    for (unsigned b = 0xC2; b <= 0xDF; ++b) leads[b].length = 2;
+    for (unsigned b = 0xE0; b <= 0xEF; ++b) leads[b].length = 3;
+    for (unsigned b = 0xF0; b <= 0xF4; ++b) leads[b].length = 4;
+    leads[0xE0].second_low = 0xA0;
+    leads[0xED].second_high = 0x9F;
+    leads[0xF0].second_low = 0x90;
+    leads[0xF4].second_high = 0x8F;
+    return leads;
+}
+inline constexpr std::array<Utf8Lead, 256> utf8_leads = make_utf8_leads();
 
 // One character: its length in bytes and, for a well-formed sequence of two
 // or more, its code point (0 for a single byte).

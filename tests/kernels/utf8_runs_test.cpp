@@ -16,11 +16,15 @@ namespace srclist {
 namespace {
 
 // As Utf8Widths learns them in C.UTF-8: é, Greek and Cyrillic one column
-// fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two.
+// fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two;
+// and one character, hiragana あ, so that the table of characters is made
+// (until then a sequence that is not well-formed is left to the count by
+// character with every other that its lead does not vouch for).
 VouchedLeads some_leads() {
     VouchedLeads leads;
     for (const int lead : {0xC3, 0xCE, 0xD0, 0xE4, 0xE6}) leads.vouch(static_cast<std::uint8_t>(lead), 1);
     leads.vouch(0xCC, 2);
+    leads.vouch_character(0x3042, 1);
     return leads;
 }
 
