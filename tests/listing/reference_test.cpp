@@ -223,7 +223,8 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
 
 // Runs of 1 to 16 tabs that start at every place of a word of 64 marks, so
 // that some end inside it, at its end, or go on into the next word, after
-// ASCII and after a character of two bytes; as bytes and as characters.
+// ASCII and after a character of two bytes, and before a letter, the line
+// feed or a NUL; as bytes and as characters.
 TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
@@ -233,7 +234,7 @@ TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
             for (std::size_t place = 0; place < 64; ++place) {
                 const std::size_t filler = (place + 128 - (source.size() + prefix.size()) % 64) % 64;
                 if (filler > 0) source += std::string(filler - 1, 'y') + "\n";
-                source += prefix + std::string(run, '\t') + "z\n";
+                source += prefix + std::string(run, '\t') + (place % 3 == 0 ? "z\n" : place % 3 == 1 ? "\n" : std::string("\0z\n", 3));
             }
         }
         for (const Settings bytes : {Settings{4, 55}, Settings{1, 55}, Settings{300, 55}}) {
