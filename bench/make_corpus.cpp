@@ -28,13 +28,23 @@ bool parse(std::string_view text, T& value) {
 }
 
 int usage() {
-    std::fputs("usage: make_corpus c|crlf|long|tabs|tiny|utf8|utf8-scripts|random|utf8-mixed MIB [SEED]\n", stderr);
+    std::fputs("usage: make_corpus KIND MIB [SEED]\n       make_corpus --kinds   (the kinds, one a line: name, tab, title)\n",
+               stderr);
     return 2;
+}
+
+// The one list of kinds, for the scripts that make every kind.
+int list_kinds() {
+    for (const srclist::corpus::KindName& k : srclist::corpus::kind_names)
+        std::printf("%.*s\t%.*s\n", static_cast<int>(k.name.size()), k.name.data(), static_cast<int>(k.title.size()),
+                    k.title.data());
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--kinds") return list_kinds();
     if (argc < 3 || argc > 4) return usage();
     const auto kind = srclist::corpus::kind_named(argv[1]);
     std::size_t mib = 0;

@@ -57,11 +57,15 @@ measure=$build/bench/measure
 work=$(mktemp -d "${TMPDIR:-/tmp}/srclist-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-kinds=(c crlf long tabs tiny utf8 utf8-scripts)
-declare -A title=([c]="C-like source (LF)" [crlf]="C-like source (CR LF)" [long]="long lines"
-                  [tabs]="dense tabs" [tiny]="tiny lines" [utf8]="UTF-8 comments and strings"
-                  [utf8-scripts]="text of every script")
-declare -A target=([c]=0.25 [crlf]=0.25 [long]=0.25 [tabs]=0.25 [tiny]=0.25 [utf8]=0.25 [utf8-scripts]=0.25)
+# Every kind make_corpus makes, with its title; each aims at a quarter of
+# the CPU of expand.
+kinds=()
+declare -A title=() target=()
+while IFS=$'\t' read -r kind kind_title; do
+    kinds+=("$kind")
+    title[$kind]=$kind_title
+    target[$kind]=0.25
+done < <("$make_corpus" --kinds)
 
 for kind in "${kinds[@]}"; do
     "$make_corpus" "$kind" "$mib" >"$work/$kind.src"

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "face/options.hpp"
@@ -139,11 +140,29 @@ int print_through_lp(const SystemCalls& sys, int source_fd, const ListingTitle& 
     return report(listed, console);
 }
 
+// The highest level of vector code the listing may use: the best the
+// processor has, or the one SRCLIST_SIMD names, for tests, benchmarks and
+// bug reports (capped at the processor's best, so never code it cannot
+// run). Where SRCLIST_SIMD is set, standard error says which level runs,
+// and when it names no level, that too.
+SimdLevel level_asked(const SystemCalls& sys) {
+    const char* asked = sys.environment("SRCLIST_SIMD");
+    if (asked == nullptr || *asked == '\0') return best_level();
+    const std::optional<SimdLevel> named = level_named(asked);
+    const SimdLevel level = named.value_or(best_level());
+    std::string note = "srclist: vector code ";
+    note.append(level.name()).append(" (SRCLIST_SIMD=").append(asked);
+    note += named ? ")\n" : " names no level)\n";
+    write_all(sys, standard_error, note);
+    return level;
+}
+
 }  // namespace
 
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset, SimdLevel level) {
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset) {
     // Looked at before anything is opened, which could take descriptor 4.
     const bool printer_given = open_for_writing(sys, printer_descriptor);
+    const SimdLevel level = level_asked(sys);
     Console console(sys);
 
     if (args.size() < 2) return console.fail("Usage: srclist FILE [-Tn] [-Ln]\n");

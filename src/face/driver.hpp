@@ -5,17 +5,15 @@
 
 #include <span>
 
-#include "kernels/levels.hpp"
 #include "listing/settings.hpp"
 #include "platform/platform.hpp"
 
 namespace srclist {
 
 // args[0] is the program's name and is ignored; `charset` is how the
-// locale has the source and its title read, and `level` the vector code
-// the listing runs (the same listing at every level). Returns the exit
-// status.
-int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset = Charset::bytes,
-                SimdLevel level = best_level());
+// locale has the source and its title read. The vector code the listing
+// runs is the best the processor has, or the level SRCLIST_SIMD names
+// (the same listing at every level). Returns the exit status.
+int run_srclist(std::span<const char* const> args, const SystemCalls& sys, Charset charset = Charset::bytes);
 
 }  // namespace srclist

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "kernels/kernel_sets.hpp"
+#include "kernels/marks_neon.hpp"
 #include "kernels/marks_x86.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
@@ -70,31 +71,31 @@ uint8x16_t hits_neon(const char* bytes) {
     return hit;
 }
 
-// NEON has no movemask: each hit keeps the bit of its place among 8 bytes,
-// and three rounds of pairwise additions sum each 8 into one byte, in order.
 template <bool tabs, bool high>
 std::uint64_t mark_neon(const char* bytes) {
-    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t quarter[4];
-    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits_neon<tabs, high>(bytes + 16 * i), place);
-    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
-    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
+    const uint8x16_t hits[4] = {hits_neon<tabs, high>(bytes), hits_neon<tabs, high>(bytes + 16),
+                                hits_neon<tabs, high>(bytes + 32), hits_neon<tabs, high>(bytes + 48)};
+    return gather_neon(hits);
 }
 #endif
 
 }  // namespace
 
-const MarkSet marks_plain = {{{mark_portable<false, false>, mark_portable<false, true>},
-                              {mark_portable<true, false>, mark_portable<true, true>}}};
+const KernelSet<MarkSet> marks_plain = {"plain", 0,
+                                       {{{mark_portable<false, false>, mark_portable<false, true>},
+                                         {mark_portable<true, false>, mark_portable<true, true>}}}};
 #if SRCLIST_X86
-const MarkSet marks_sse2 = {{{mark_sse2<false, false>, mark_sse2<false, true>},
-                             {mark_sse2<true, false>, mark_sse2<true, true>}}};
-const MarkSet marks_avx2 = {{{mark_avx2<false, false>, mark_avx2<false, true>},
-                             {mark_avx2<true, false>, mark_avx2<true, true>}}};
+const KernelSet<MarkSet> marks_sse2 = {"sse2", 0,
+                                      {{{mark_sse2<false, false>, mark_sse2<false, true>},
+                                        {mark_sse2<true, false>, mark_sse2<true, true>}}}};
+const KernelSet<MarkSet> marks_avx2 = {"avx2", needs::avx2,
+                                      {{{mark_avx2<false, false>, mark_avx2<false, true>},
+                                        {mark_avx2<true, false>, mark_avx2<true, true>}}}};
 #endif
 #if SRCLIST_NEON
-const MarkSet marks_neon = {{{mark_neon<false, false>, mark_neon<false, true>},
-                             {mark_neon<true, false>, mark_neon<true, true>}}};
+const KernelSet<MarkSet> marks_neon = {"neon", 0,
+                                      {{{mark_neon<false, false>, mark_neon<false, true>},
+                                        {mark_neon<true, false>, mark_neon<true, true>}}}};
 #endif
 
 }  // namespace srclist

@@ -16,7 +16,7 @@ namespace srclist {
 
 // Marks the 64 bytes at `bytes`: bit i tells whether byte i is a line
 // feed, a NUL, when tabs are expanded a tab, and where asked a byte above
-// 0x7F (for the walk of ASCII in UTF-8, which stops at the first of them).
+// 0x7F (for the reading of ASCII in UTF-8, which stops at the first of them).
 // Called once for every 64 bytes, through a pointer chosen once for the
 // run (kernels/levels.hpp).
 using MarkKernel = std::uint64_t (*)(const char* bytes);

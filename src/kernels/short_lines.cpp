@@ -9,6 +9,7 @@
 
 #include "kernels/kernel_sets.hpp"
 #include "kernels/marked_bytes.hpp"
+#include "kernels/marks_neon.hpp"
 #include "kernels/short_lines_step.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/vector_code.hpp"
@@ -89,16 +90,6 @@ template <bool tabs>
 #endif
 
 #if SRCLIST_NEON
-// Each hit keeps the bit of its place among 8 bytes, and three rounds of
-// pairwise additions sum each 8 into one byte, in order (as the marks do).
-inline std::uint64_t gather_neon(const uint8x16_t (&hits)[4]) {
-    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-    uint8x16_t quarter[4];
-    for (unsigned i = 0; i < 4; ++i) quarter[i] = vandq_u8(hits[i], place);
-    const uint8x16_t halves = vpaddq_u8(vpaddq_u8(quarter[0], quarter[1]), vpaddq_u8(quarter[2], quarter[3]));
-    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(halves, halves)), 0);
-}
-
 template <bool tabs>
 inline StretchMarks marks_neon(const char* text) {
     uint8x16_t line_feeds[4];
@@ -132,14 +123,14 @@ ShortLines list_neon(const char* text, char* out, std::uint32_t most) {
 
 }  // namespace
 
-const ShortLinesSet short_lines_plain = {{list_portable<false>, list_portable<true>}};
+const KernelSet<ShortLinesSet> short_lines_plain = {"plain", 0, {{list_portable<false>, list_portable<true>}}};
 #if SRCLIST_X86
-const ShortLinesSet short_lines_sse2 = {{list_sse2<false>, list_sse2<true>}};
-const ShortLinesSet short_lines_ssse3 = {{list_ssse3<false>, list_ssse3<true>}};
-const ShortLinesSet short_lines_avx2 = {{list_avx2<false>, list_avx2<true>}};
+const KernelSet<ShortLinesSet> short_lines_sse2 = {"sse2", 0, {{list_sse2<false>, list_sse2<true>}}};
+const KernelSet<ShortLinesSet> short_lines_ssse3 = {"ssse3", needs::ssse3, {{list_ssse3<false>, list_ssse3<true>}}};
+const KernelSet<ShortLinesSet> short_lines_avx2 = {"avx2", needs::avx2, {{list_avx2<false>, list_avx2<true>}}};
 #endif
 #if SRCLIST_NEON
-const ShortLinesSet short_lines_neon = {{list_neon<false>, list_neon<true>}};
+const KernelSet<ShortLinesSet> short_lines_neon = {"neon", 0, {{list_neon<false>, list_neon<true>}}};
 #endif
 
 }  // namespace srclist

@@ -83,9 +83,22 @@ constexpr PackTable pack_table = make_pack_table();
     return _mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v);
 }
 
+// The lookup by low four bits: each of the two bytes at its own low four
+// bits, and elsewhere 0xFF, which equals no byte the shuffle looks up (a
+// byte with its top bit set looks up 0).
+constexpr char carriage_return = '\r';
+static_assert((carriage_return & 0x0F) != (ctrl_z & 0x0F) && carriage_return < 16 && ctrl_z < 32);
+alignas(16) constexpr std::array<char, 16> cr_or_ctrl_z_lookup = [] {
+    std::array<char, 16> table{};
+    table.fill(static_cast<char>(0xFF));
+    table[carriage_return & 0x0F] = carriage_return;
+    table[ctrl_z & 0x0F] = ctrl_z;
+    return table;
+}();
+
 [[SRCLIST_TARGET_AVX2]] std::size_t first_cr_or_ctrl_z_avx2(const char* bytes, std::size_t size) {
-    const __m128i half = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, ctrl_z, -1, -1, '\r', -1, -1);
-    const __m256i table = _mm256_broadcastsi128_si256(half);
+    const __m256i table = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(cr_or_ctrl_z_lookup.data())));
     std::size_t i = 0;
     for (; size - i >= 128; i += 128) {
         const __m256i any = _mm256_or_si256(
@@ -108,10 +121,10 @@ std::size_t first_cr_or_ctrl_z_memchr(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-const DecodeCode decode_plain = {first_cr_or_ctrl_z_memchr, drop_with_memmove};
+const KernelSet<DecodeCode> decode_plain = {"plain", 0, {first_cr_or_ctrl_z_memchr, drop_with_memmove}};
 #if SRCLIST_X86
-const DecodeCode decode_ssse3 = {first_cr_or_ctrl_z_memchr, drop_with_ssse3};
-const DecodeCode decode_avx2 = {first_cr_or_ctrl_z_avx2, drop_with_ssse3};
+const KernelSet<DecodeCode> decode_ssse3 = {"ssse3", needs::ssse3, {first_cr_or_ctrl_z_memchr, drop_with_ssse3}};
+const KernelSet<DecodeCode> decode_avx2 = {"avx2", needs::avx2, {first_cr_or_ctrl_z_avx2, drop_with_ssse3}};
 #endif
 
 // Most blocks hold neither byte, and are looked at once.

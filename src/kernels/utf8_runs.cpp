@@ -69,12 +69,12 @@ int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads&
 
 }  // namespace
 
-const CountRun count_run_plain = count_ascii;
+const KernelSet<CountRun> count_run_plain = {"plain", 0, count_ascii};
 #if SRCLIST_X86
-const CountRun count_run_avx2 = count_by_leads_avx2;
+const KernelSet<CountRun> count_run_avx2 = {"avx2", needs::avx2, count_by_leads_avx2};
 #endif
 #if SRCLIST_NEON
-const CountRun count_run_neon = count_by_leads_neon;
+const KernelSet<CountRun> count_run_neon = {"neon", 0, count_by_leads_neon};
 #endif
 
 }  // namespace srclist

@@ -1,10 +1,12 @@
 // The vector code inside the listing's walk: the marks of 64 bytes, and
 // the fixed-size stores of runs and spaces. The walk is one template
 // (listing.cpp), built with PlainWalk for every processor and once more
-// for each level below, inside a function built for that level's
+// for each walk below, inside a function built for that walk's
 // instructions, so that these kernels inline into its loop: a call per 64
 // bytes and stores of 16 bytes cost more than the work itself on long
-// lines.
+// lines. Each walk's Kernels holds the sets it calls through pointers and
+// nothing else, so that a level of the ladder (listing/levels.cpp) can name
+// no kernel its walk would not call.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "kernels/byte_marks.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/marks_x86.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/short_lines_step.hpp"
@@ -24,10 +27,19 @@ namespace srclist {
 // Plain C++ stores, and the marks through the kernel chosen for the
 // processor (byte_marks.cpp).
 struct PlainWalk {
+    // The kernels it calls, one set of each family.
+    struct Kernels {
+        const KernelSet<DecodeCode>* decode;
+        const KernelSet<MarkSet>* marks;
+        const KernelSet<ShortLinesSet>* short_lines;
+        const KernelSet<CountRun>* count_run;
+        Features needs() const { return decode->needs | marks->needs | short_lines->needs | count_run->needs; }
+    };
+
     template <bool high>
     struct Marks {
         MarkKernel chosen;
-        Marks(MarkKernel kernel, bool /*tabs*/) : chosen(kernel) {}
+        Marks(const Kernels& kernels, bool tabs) : chosen(kernels.marks->code.by[tabs][high]) {}
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
@@ -35,7 +47,7 @@ struct PlainWalk {
     // A stretch of short lines, through the kernel chosen for the processor.
     struct Stretches {
         ListShortLines chosen;
-        Stretches(ListShortLines kernel, bool /*tabs*/) : chosen(kernel) {}
+        Stretches(const Kernels& kernels, bool tabs) : chosen(kernels.short_lines->code.by_tabs[tabs]) {}
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return chosen(text, out, most);
         }
@@ -63,11 +75,18 @@ struct PlainWalk {
 // bytes in two stores. The compiler breaks a copy of 64 bytes into four of
 // 16 for this target, so the stores are spelt out.
 struct Avx2Walk {
+    // The kernels it calls; its marks and stretches are its own, taken in.
+    struct Kernels {
+        const KernelSet<DecodeCode>* decode;
+        const KernelSet<CountRun>* count_run;
+        Features needs() const { return needs::avx2 | decode->needs | count_run->needs; }
+    };
+
     template <bool high>
     struct Marks {
         static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
         const LowNibbleTable* lookup;
-        Marks(MarkKernel /*chosen*/, bool tabs) : lookup(&tables[tabs]) {}
+        Marks(const Kernels& /*kernels*/, bool tabs) : lookup(&tables[tabs]) {}
         [[gnu::always_inline]] MarkWords operator()(const char* bytes) const {
             return mark_words_avx2_by<high>(bytes, *lookup);
         }
@@ -76,7 +95,7 @@ struct Avx2Walk {
     // A stretch of short lines by the step with AVX2 and BMI2, taken in.
     struct Stretches {
         bool tabs;
-        Stretches(ListShortLines /*chosen*/, bool expand_tabs) : tabs(expand_tabs) {}
+        Stretches(const Kernels& /*kernels*/, bool expand_tabs) : tabs(expand_tabs) {}
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
                         : stretch::list_stretch_avx2<false>(text, out, most);

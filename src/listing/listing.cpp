@@ -9,53 +9,18 @@
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
-#include "kernels/levels.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/swar.hpp"
 #include "kernels/walk_code.hpp"
 #include "listing/output_window.hpp"
+#include "listing/pages.hpp"
 #include "listing/read_rule.hpp"
 #include "listing/tabs.hpp"
 #include "listing/utf8_widths.hpp"
+#include "listing/walks.hpp"
 
 namespace srclist {
 namespace {
-
-// The page rule. The count of the line being printed starts at 1 on each
-// page and a page is full once that count, before it grows, equals
-// max_lines; in 16 bits that is after ((max_lines - 1) mod 65,536) + 1
-// lines, so -L0 fills a page after 65,536 lines and -L-1 after 65,535. The
-// rule is kept as a countdown of the lines still to go on the page.
-class Pages {
-public:
-    explicit Pages(std::int16_t max_lines) : per_page_(((max_lines - 1) & 0xFFFF) + 1) {}
-
-    // A page is started only when a line is there to print on it.
-    bool pending() const { return left_ == 0; }
-    std::int16_t number() const { return number_; }
-
-    void start() {
-        left_ = per_page_;
-        number_ = wrap16(number_ + 1);
-        ++started_;
-    }
-
-    void count_line() { --left_; }
-    void take_back_line() { ++left_; }
-    void count_lines(std::uint32_t count) { left_ -= static_cast<int>(count); }
-
-    // Lines that may still go on the page before it is full.
-    std::uint32_t left() const { return static_cast<std::uint32_t>(left_); }
-
-    // Every line counted so far.
-    std::uint64_t lines() const { return started_ * static_cast<std::uint64_t>(per_page_) - static_cast<std::uint64_t>(left_); }
-
-private:
-    int per_page_;
-    int left_ = 0;
-    std::int16_t number_ = 1;  // of the next page to start
-    std::uint64_t started_ = 0;
-};
 
 // A run of plain bytes: its first 16 in one store, as most runs are no
 // longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
@@ -95,9 +60,9 @@ constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
 static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
 
-// Where the walk of ASCII says the next read starts when a read stops at a
-// byte above 0x7F for the walk of characters: past every region, so that
-// the walk of ASCII ends there.
+// Where the reading of ASCII says the next read starts when a read stops at
+// a byte above 0x7F for the reading of characters: past every region, so
+// that the reading of ASCII ends there.
 constexpr std::size_t unfinished_read = SIZE_MAX;
 
 // How many tabs stand in a row at the start of `bytes`, eight bytes in
@@ -183,11 +148,11 @@ char* put_number(char* out, std::int16_t value) {
 // buffer do not make the compiler reload it. Gathered into one value, a
 // walk passed by reference to the steps below (all inlined), they cost 4%
 // more (the compiler kept fewer of them in registers), so they stay apart.
-// How a region is walked: as bytes, in the C locale; in UTF-8 as ASCII
+// How a region is read: as bytes, in the C locale; in UTF-8 as ASCII
 // (byte mode's code, with the bytes above 0x7F marked too) up to the
-// first such byte, then as characters. Each is a walk of its own in the
-// listing's loop: the walk of ASCII and that of bytes share no code, as
-// one walk for both cost byte mode 1% (C-like source 3.43 instructions a
+// first such byte, then as characters. Each is a loop of its own in the
+// walk: the reading of ASCII and that of bytes share no code, as one loop
+// for both cost byte mode 1% (C-like source 3.43 instructions a
 // byte in place of 3.38).
 enum class Reading { bytes, ascii, characters };
 
@@ -204,31 +169,32 @@ struct Expanded {
 };
 
 // The walk is built once for each kind of vector code inside it (Walk,
-// from walk_code.hpp).
+// from walk_code.hpp), with the kernels that kind calls.
 template <typename Walk>
 class Listing {
 public:
-    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer, const Kernels& kernels)
+    Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer,
+            const typename Walk::Kernels& kernels)
         : page_head_(make_page_head(title)),
           window_(printer),
           out_(window_.start()),
           stops_(build_tab_stops(settings.tab_width)),
           runs_(build_tab_runs(stops_)),
           pages_(settings.max_lines),
-          mark_(kernels.mark),
-          mark_and_high_(kernels.mark_and_high),
+          mark_(kernels, settings.tab_width != 0),
+          mark_and_high_(kernels, settings.tab_width != 0),
           tabs_(settings.tab_width != 0),
-          widths_(kernels.count_run),
-          counts_(kernels.count_run),
-          stretches_(kernels.short_lines, settings.tab_width != 0) {}
+          widths_(kernels.count_run->code),
+          counts_(kernels.count_run->code),
+          stretches_(kernels, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
     // the region before had short lines, plain lines go in stretches of 64
     // bytes; elsewhere the stretches would cost more than they save. In
-    // UTF-8 a region is walked as ASCII until a read meets a byte above
+    // UTF-8 a region is read as ASCII until a read meets a byte above
     // 0x7F, and from that byte on as characters: ASCII lists the same
-    // either way, and the walk of ASCII is byte mode's, with no check for
+    // either way, and the reading of ASCII is byte mode's, with no check for
     // characters on its way. (Over a first pass that ORed every byte of the
     // region to choose, long lines in UTF-8 mode took 1.085 instructions a
     // byte in place of 1.130.)
@@ -259,14 +225,17 @@ private:
     // byte and reads 5.51; on lines of 20, reads take less.
     static constexpr std::size_t short_line = 16;
 
-    // The walk of ASCII stops at the first byte above 0x7F, so its marks
-    // hold those bytes too; the other two walks have byte mode's marks.
+    // The reading of ASCII stops at the first byte above 0x7F, so its marks
+    // hold those bytes too; the other two readings have byte mode's marks.
     template <Reading reading>
     using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
 
     template <Reading reading>
     Marks<reading> marks_of(const char* text) const {
-        return {text, {reading == Reading::ascii ? mark_and_high_ : mark_, tabs_}};
+        if constexpr (reading == Reading::ascii)
+            return {text, mark_and_high_};
+        else
+            return {text, mark_};
     }
 
     template <Reading reading>
@@ -304,7 +273,7 @@ private:
     }
 
     // The read that met the region's first byte above 0x7F, from that byte.
-    // The walk of ASCII ended it there as if at a line feed (the walk of
+    // The reading of ASCII ended it there as if at a line feed (that of
     // characters takes its line end back), so that no other read pays a
     // check for it. It hands back where it ended, and takes no reference to
     // the walk's cursor or page: taken by a function that is not inlined,
@@ -342,15 +311,15 @@ private:
     const TabRuns runs_;
     const typename Walk::Blanks blanks_{};
     Pages pages_;
-    const MarkKernel mark_;
-    const MarkKernel mark_and_high_;  // for the walk of ASCII
+    const typename Walk::template Marks<false> mark_;
+    const typename Walk::template Marks<true> mark_and_high_;  // for the reading of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
     Utf8Widths widths_;
     const typename Walk::Counts counts_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
-    // The read of a region whose walk of bytes met a byte above 0x7F: its
-    // state at that byte, for the walk of characters to go on with.
+    // The read of a region whose reading of ASCII met a byte above 0x7F: its
+    // state at that byte, for the reading of characters to go on with.
     struct Unfinished {
         bool pending = false;
         char* out = nullptr;
@@ -401,7 +370,7 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
 }
 
 // The plain bytes from `at` up to `mark`, then the marked byte: a run of
-// tabs, the line feed, a NUL or, in the walk of ASCII, a byte above 0x7F.
+// tabs, the line feed, a NUL or, in the reading of ASCII, a byte above 0x7F.
 // Returns whether the read has ended. Only a piece `near_limit` looks at
 // the 159th byte.
 template <typename Walk>
@@ -446,9 +415,9 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
         at += 1;
         return true;
     default:
-        // In UTF-8 a region is walked as ASCII up to its first byte above
-        // 0x7F; the walk of characters goes on from there, and no read
-        // after it in this walk. The byte's top bit from the word in hand:
+        // In UTF-8 a region is read as ASCII up to its first byte above
+        // 0x7F; the reading of characters goes on from there, and no read
+        // after it in this reading. The byte's top bit from the word in hand:
         // read again from the text, its address took a register in every
         // piece (UTF-8 mode on dense tabs 10.21 instructions a byte, not
         // 9.99).
@@ -484,7 +453,7 @@ char* Listing<Walk>::expand_tabs(char* out, ColumnOrigin& origin, std::size_t ru
 template <typename Walk>
 Expanded Listing<Walk>::expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run) {
     for (; run > 0; --run) {
-        const int count = std::max<int>(search_tab_stops(stops_, column), 0);
+        const int count = search_tab_stops(stops_, column);
         if (count <= TabRuns::most_spaces) {
             blanks_.put(out);
             out += count;
@@ -518,9 +487,9 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
 template <typename Walk, bool utf8>
 [[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
                                                    const ListingTitle& title, const Settings& settings,
-                                                   TextOutput& printer, const Kernels& kernels) {
+                                                   TextOutput& printer, const typename Walk::Kernels& kernels) {
     Listing<Walk> listing(title, settings, printer, kernels);
-    SourceBlocks blocks(read, input_buffer, kernels.decode);
+    SourceBlocks blocks(read, input_buffer, kernels.decode->code);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
         const std::size_t listed = listing.template take_region<utf8>(region.text, region.last);
@@ -540,14 +509,8 @@ template <typename Walk, bool utf8>
 template <bool utf8>
 [[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, std::span<char> input_buffer,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
-                                           const Kernels& kernels) {
+                                           const PlainWalk::Kernels& kernels) {
     return list_with<PlainWalk, utf8>(read, input_buffer, title, settings, printer, kernels);
-}
-
-ListResult list_plain(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                      const Settings& settings, TextOutput& printer, const Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, input_buffer, title, settings, printer, kernels);
-    return list_plain_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
@@ -556,29 +519,30 @@ template <bool utf8>
                                                                   std::span<char> input_buffer,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
-                                                                  const Kernels& kernels) {
+                                                                  const Avx2Walk::Kernels& kernels) {
     return list_with<Avx2Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
-}
-
-[[SRCLIST_TARGET_AVX2]] ListResult list_avx2(const SourceReader& read,
-                                                                  std::span<char> input_buffer,
-                                                                  const ListingTitle& title,
-                                                                  const Settings& settings, TextOutput& printer,
-                                                                  const Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
-    return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 #endif
 
 }  // namespace
 
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, SimdLevel level) {
-    const Kernels kernels = kernels_at(level, settings.tab_width != 0);
-#if SRCLIST_X86
-    if (kernels.walk == WalkCode::avx2) return list_avx2(read, input_buffer, title, settings, printer, kernels);
-#endif
-    return list_plain(read, input_buffer, title, settings, printer, kernels);
+// Each walk takes the parts of its job as they are, not gathered in a
+// value: through one reference to them all, the compiler laid out the walk
+// of AVX2 otherwise (a move more for every 64 bytes of marks: long lines 2%
+// more instructions).
+ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
+    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_plain_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
+
+#if SRCLIST_X86
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+                                             const ListingTitle& title, const Settings& settings,
+                                             TextOutput& printer, const Avx2Walk::Kernels& kernels) {
+    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
+}
+#endif
 
 }  // namespace srclist

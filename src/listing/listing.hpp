@@ -19,6 +19,16 @@
 //   piece    a run and the mark that ends it
 //   stretch  64 bytes of short lines with no mark but line feeds, listed in
 //            one step
+//   reading  how a region is read: as bytes in the C locale; in UTF-8 as
+//            ASCII (byte mode's code, with the bytes above 0x7F marked
+//            too) up to the region's first byte above 0x7F, then as
+//            characters
+//   walk     the listing's loop over the regions (listing.cpp), built once
+//            for each kind of vector code taken into it (PlainWalk,
+//            Avx2Walk in kernels/walk_code.hpp), with the kernels it calls
+//            through pointers
+//   level    a row of the ladder (levels.hpp): a walk and its kernels,
+//            there where the processor has what their code is built for
 //   window   the room in the printer's buffer that the listing stores into,
 //            its one way to the printer
 #pragma once
@@ -26,14 +36,13 @@
 #include <cstddef>
 #include <span>
 
-#include "kernels/levels.hpp"
+#include "listing/levels.hpp"
 #include "listing/settings.hpp"
 #include "listing/source_blocks.hpp"
 #include "listing/text_output.hpp"
+#include "listing/walks.hpp"
 
 namespace srclist {
-
-enum class ListResult { listed, read_failed, write_failed };
 
 // The input buffer holds at least this many bytes, and the printer's
 // buffer at least the other: the room of the window the listing stores
@@ -45,7 +54,9 @@ constexpr std::size_t min_output_buffer = 16 * 1024;
 // the kernels of `level`. A read that fails ends the listing as the end of
 // the file does, and then the result tells of it; after a failed write
 // nothing more is listed.
-ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
-                       const Settings& settings, TextOutput& printer, SimdLevel level);
+inline ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+                              const Settings& settings, TextOutput& printer, SimdLevel level) {
+    return list_at(level, read, input_buffer, title, settings, printer);
+}
 
 }  // namespace srclist

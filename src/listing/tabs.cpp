@@ -9,7 +9,7 @@ namespace srclist {
 
 std::int16_t search_tab_stops(const TabStops& stops, std::int16_t column) {
     for (std::size_t i = stops.tab_stops.size() - 1; i-- > 0;) {
-        if (stops.tab_stops[i] <= column) return wrap16(stops.tab_stops[i + 1] - column);
+        if (stops.tab_stops[i] <= column) return std::max<std::int16_t>(wrap16(stops.tab_stops[i + 1] - column), 0);
     }
     return 0;
 }
@@ -30,7 +30,7 @@ TabRuns build_tab_runs(const TabStops& stops) {
         std::int16_t column = wrap16(c);
         int spaces = 0;
         for (std::size_t n = 1; n <= TabRuns::longest; ++n) {
-            const int one = std::max<int>(search_tab_stops(stops, column), 0);
+            const int one = search_tab_stops(stops, column);
             column = wrap16(column + one);
             spaces = std::min(spaces + one, TabRuns::most_spaces + 1);
             runs.spaces[static_cast<std::size_t>(c) * TabRuns::row + n] =

@@ -14,11 +14,11 @@ struct TabStops {
 
 TabStops build_tab_stops(std::int16_t tab_width);
 
-// The number of spaces that a tab at `column` writes: up to the stop after
-// the last one at or before the column. The search starts at the fifteenth
-// stop, so the sixteenth is as far as a tab reaches; zero or below writes
-// nothing and the tab disappears. The one rule for a tab; the table below
-// is made from it.
+// The number of spaces that a tab at `column` writes, 0 to 32,767: up to
+// the stop after the last one at or before the column, as a 16-bit count.
+// The search starts at the fifteenth stop, so the sixteenth is as far as a
+// tab reaches; a count of zero or below writes nothing (0 here) and the tab
+// disappears. The one rule for a tab; the table below is made from it.
 std::int16_t search_tab_stops(const TabStops& stops, std::int16_t column);
 
 // The spaces that a run of tabs writes, looked up in one step for the

@@ -3,24 +3,18 @@
 #include "listing/utf8_widths.hpp"
 
 #include <bit>
-#include <cstring>
+
+#include "kernels/swar.hpp"
 
 namespace srclist {
 namespace {
 
 // How many bytes below 0x80 begin `bytes`, up to 7; at least 1 when the
-// first is one. The 8 bytes are readable.
+// first is one. The 8 bytes are readable. (The top bit set stops the count
+// at the eighth byte, whatever it holds.)
 std::size_t ascii_before_high_byte(const char* bytes) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes, sizeof word);
-        const std::uint64_t high = (word & 0x8080808080808080) | std::uint64_t{1} << 63;
-        return static_cast<std::size_t>(std::countr_zero(high)) / 8;
-    } else {
-        std::size_t count = 0;
-        while (count < 8 && static_cast<std::uint8_t>(bytes[count]) < 0x80) ++count;
-        return count;
-    }
+    const std::uint64_t high = (swar::load_in_memory_order(bytes) & swar::every_byte(0x80)) | std::uint64_t{1} << 63;
+    return static_cast<std::size_t>(std::countr_zero(high)) / 8;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 namespace srclist {
 
 constexpr int standard_output = 1;
+constexpr int standard_error = 2;
 constexpr int printer_descriptor = 4;
 
 struct SystemCalls {

@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "each_level_listing.hpp"
 #include "generated_corpus.hpp"
-#include "kernels/levels.hpp"
 #include "process.hpp"
 #include "reference_listing.hpp"
 #include "utf8_locale.hpp"
@@ -15,7 +15,11 @@
 namespace srclist::test {
 namespace {
 
-TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
+class EndToEndGeneratedAtEachLevel : public AtEachLevel {};
+SRCLIST_AT_EACH_LEVEL(EndToEndGeneratedAtEachLevel);
+
+TEST_P(EndToEndGeneratedAtEachLevel, ListsEveryKindOfSourceAsTheRulesSay) {
+    const SimdLevel level = GetParam();
     std::string source;
     for (const corpus::KindName& kind : corpus::kind_names) source += generated(kind.kind, 512 * 1024, 3);
     source += "\x1A" "after the end\n";
@@ -40,13 +44,14 @@ TEST(EndToEndGenerated, ListsEveryKindOfSourceAsTheRulesSay) {
             std::vector<std::string> args{"mixed.src"};
             args.insert(args.end(), c.options.begin(), c.options.end());
             const std::string expected = ReferenceListing(source, "MIXED.SRC", c.tab_width, c.max_lines, utf8).list();
-            for (const SimdLevel level : levels_present()) {
-                const ScopedEnvironment simd("SRCLIST_SIMD", std::string(level.name()).c_str());
-                const Outcome outcome = scratch.run(args);
-                EXPECT_EQ(outcome.status, 0) << c.out;
-                EXPECT_EQ(outcome.out, c.out);
-                EXPECT_TRUE(outcome.printer == expected) << c.out << (utf8 ? " in C.UTF-8 " : " in C ") << level.name();
-            }
+            const ScopedEnvironment simd("SRCLIST_SIMD", std::string(level.name()).c_str());
+            const Outcome outcome = scratch.run(args);
+            EXPECT_EQ(outcome.status, 0) << c.out;
+            EXPECT_EQ(outcome.out, c.out);
+            // The level asked for is the one that ran.
+            EXPECT_EQ(outcome.err, "srclist: vector code " + std::string(level.name()) + " (SRCLIST_SIMD=" +
+                                       std::string(level.name()) + ")\n");
+            EXPECT_TRUE(outcome.printer == expected) << c.out << (utf8 ? " in C.UTF-8 " : " in C ") << level.name();
         }
     }
 }

@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "each_level_listing.hpp"
 #include "expected_listing.hpp"
 #include "process.hpp"
 #include "prog_c.hpp"
@@ -44,15 +46,41 @@ TEST_F(EndToEnd, ListsTheSampleExactlyAsTheGoldenFiles) {
 }
 
 // SRCLIST_SIMD names a level of vector code, for tests and bug reports;
-// whatever it holds, the listing and the messages are the same.
+// whatever it holds, the listing and the messages are the same. Standard
+// error says which level ran: the one named, capped at the best the
+// processor has, or the best where the name names no level of this build.
 TEST_F(EndToEnd, ListsTheSameWhateverSrclistSimdHolds) {
+    const std::string best(best_level().name());
     for (const char* value : {"plain", "sse2", "ssse3", "avx2", "neon", "", "AVX2", "avx-512", "none at all"}) {
         const ScopedEnvironment simd("SRCLIST_SIMD", value);
         const Outcome outcome = scratch.run({"prog.c"});
         EXPECT_EQ(outcome.status, 0) << value;
         EXPECT_EQ(outcome.out, "") << value;
         EXPECT_EQ(outcome.printer, prog_c_listing) << value;
+        const std::optional<SimdLevel> named = level_named(value);
+        const std::string said = *value == '\0' ? ""
+                                 : named         ? "srclist: vector code " + std::string(named->name()) +
+                                               " (SRCLIST_SIMD=" + value + ")\n"
+                                         : "srclist: vector code " + best + " (SRCLIST_SIMD=" + value +
+                                               " names no level)\n";
+        EXPECT_EQ(outcome.err, said) << value;
     }
+}
+
+// Each level this processor has is named as the program takes it: a name
+// mistyped in a test, or read under another, shows here.
+class EndToEndAtEachLevel : public AtEachLevel {};
+SRCLIST_AT_EACH_LEVEL(EndToEndAtEachLevel);
+
+TEST_P(EndToEndAtEachLevel, TakesTheLevelSrclistSimdNames) {
+    const std::string name(GetParam().name());
+    Scratch scratch;
+    scratch.write("prog.c", std::string(prog_c));
+    const ScopedEnvironment simd("SRCLIST_SIMD", name.c_str());
+    const Outcome outcome = scratch.run({"prog.c"});
+    EXPECT_EQ(outcome.err, "srclist: vector code " + name + " (SRCLIST_SIMD=" + name + ")\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.printer, prog_c_listing);
 }
 
 TEST_F(EndToEnd, ConfirmsEachSettingAndUsesTheLast) {

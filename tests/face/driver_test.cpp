@@ -11,6 +11,7 @@
 #include "expected_listing.hpp"
 #include "face/driver.hpp"
 #include "fake_system.hpp"
+#include "listing/levels.hpp"
 #include "reference_listing.hpp"
 
 namespace srclist::test {
@@ -264,6 +265,30 @@ TEST_F(RunWithFaults, WritesNothingMoreToAPrinterThatFailed) {
     EXPECT_EQ(run(fake), 1);
     EXPECT_EQ(fake.printer_calls, 2u);
     EXPECT_LE(fake.read_calls, 3u);  // the source is not read to its end for nothing
+}
+
+// SRCLIST_SIMD is read through the system's calls: the level it names runs,
+// and standard error says so; a name no level has says that too, and the
+// listing is the same whatever it holds.
+TEST_F(RunWithFaults, TakesTheLevelSrclistSimdNames) {
+    const std::string best(best_level().name());
+    const struct {
+        const char* value;
+        std::string said;
+    } cases[] = {
+        {nullptr, ""},
+        {"", ""},
+        {"plain", "srclist: vector code plain (SRCLIST_SIMD=plain)\n"},
+        {"sse", "srclist: vector code " + best + " (SRCLIST_SIMD=sse names no level)\n"},
+    };
+    for (const auto& c : cases) {
+        FakeSystem fake;
+        if (c.value != nullptr) fake.environment["SRCLIST_SIMD"] = c.value;
+        EXPECT_EQ(run(fake), 0);
+        EXPECT_EQ(fake.err, c.said);
+        EXPECT_EQ(fake.out, confirmation);
+        EXPECT_TRUE(fake.printer == full_listing()) << (c.value ? c.value : "unset");
+    }
 }
 
 }  // namespace

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "corpus.hpp"
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/short_lines.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class ShortLinesSets : public test::WithEachSet<ShortLinesSet> {};
+SRCLIST_EACH_SET(ShortLinesSets, ShortLinesSet, short_lines_sets);
 
 struct Expected {
     std::string printed;
@@ -38,22 +42,20 @@ Expected expected(std::string_view stretch, bool tabs, std::uint32_t most) {
     return result;
 }
 
-void expect_listed_as_expected(std::string_view stretch, std::uint32_t most) {
-    for (const SimdLevel level : levels_present()) {
-        for (const bool tabs : {true, false}) {
-            std::array<char, 2 * short_lines_stretch + 16> out;
-            out.fill('?');
-            const ShortLines taken = kernels_at(level, tabs).short_lines(stretch.data(), out.data(), most);
-            const Expected want = expected(stretch, tabs, most);
-            ASSERT_EQ(taken.read, want.read) << level.name() << " tabs " << tabs << " most " << most;
-            ASSERT_EQ(taken.lines, want.lines) << level.name() << " most " << most;
-            EXPECT_EQ(std::string_view(out.data(), taken.read + taken.lines), want.printed)
-                << level.name() << " tabs " << tabs << " most " << most;
-        }
+void expect_listed_as_expected(const KernelSet<ShortLinesSet>* set, std::string_view stretch, std::uint32_t most) {
+    for (const bool tabs : {true, false}) {
+        std::array<char, 2 * short_lines_stretch + 16> out;
+        out.fill('?');
+        const ShortLines taken = set->code.by_tabs[tabs](stretch.data(), out.data(), most);
+        const Expected want = expected(stretch, tabs, most);
+        ASSERT_EQ(taken.read, want.read) << set->level << " tabs " << tabs << " most " << most;
+        ASSERT_EQ(taken.lines, want.lines) << set->level << " most " << most;
+        EXPECT_EQ(std::string_view(out.data(), taken.read + taken.lines), want.printed)
+            << set->level << " tabs " << tabs << " most " << most;
     }
 }
 
-TEST(ShortLines, TakesTheLinesBeforeTheFirstStopAndWithinTheCount) {
+TEST_P(ShortLinesSets, TakesTheLinesBeforeTheFirstStopAndWithinTheCount) {
     const std::string tiny = "a\n\nbc\n" + std::string(58, 'x');
     const struct {
         std::string stretch;
@@ -72,19 +74,19 @@ TEST(ShortLines, TakesTheLinesBeforeTheFirstStopAndWithinTheCount) {
         {std::string("\0\n", 2) + std::string(62, '\n'), 64},  // a NUL first: nothing
         {"\r\x1A\f\x80\xFF\n" + std::string(58, '\n'), 64},   // other bytes are plain
     };
-    for (const auto& c : cases) expect_listed_as_expected(c.stretch, c.most);
+    for (const auto& c : cases) expect_listed_as_expected(GetParam(), c.stretch, c.most);
 }
 
 // Line feeds in every pattern of each 8 bytes, stops anywhere, the count
 // anywhere.
-TEST(ShortLines, MatchesThePlainReadingOnRandomStretches) {
+TEST_P(ShortLinesSets, MatchesThePlainReadingOnRandomStretches) {
     corpus::Random random(17);
     static constexpr char bytes[] = {'\n', '\n', '\n', 'a', 'b', '\t', '\0', '\r', '\xFF'};
     for (int round = 0; round < 4000; ++round) {
         std::string stretch(short_lines_stretch, ' ');
         const std::size_t kinds = round % 3 == 0 ? std::size(bytes) : 5;  // most without stops
         for (char& c : stretch) c = bytes[random.below(kinds)];
-        expect_listed_as_expected(stretch, static_cast<std::uint32_t>(random.below(70)));
+        expect_listed_as_expected(GetParam(), stretch, static_cast<std::uint32_t>(random.below(70)));
     }
 }
 

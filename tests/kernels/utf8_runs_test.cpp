@@ -1,19 +1,19 @@
 // The count of a run by its lead bytes and blocks: what it counts, on
 // every kind of code, and what it leaves to the count a character at a
-// time.
+// time. (With the leads as the listing learns them: listing/utf8_runs_learned_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "kernels/utf8_runs.hpp"
-#include "listing/utf8.hpp"
-#include "listing/utf8_widths.hpp"
-#include "reference_listing.hpp"
-#include "utf8_locale.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class CountRunSets : public test::WithEachSet<CountRun> {};
+SRCLIST_EACH_SET(CountRunSets, CountRun, count_run_sets);
 
 // As Utf8Widths learns them in C.UTF-8: é, Greek and Cyrillic one column
 // fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two;
@@ -28,7 +28,8 @@ VouchedLeads some_leads() {
     return leads;
 }
 
-TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
+TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
+    const KernelSet<CountRun>* set = GetParam();
     const std::string a31(31, 'a');
     const std::string cyrillic = [] {
         std::string s;
@@ -78,16 +79,14 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
-        for (const auto& c : cases) {
-            // The bytes after the run continue its characters, to be left alone.
-            const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
-            const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
-            EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
-                << testing::PrintToString(c.run) << " at " << level.name();
-        }
+    const CountRun count = set->code;
+    const bool vector_code = count != count_run_plain.code;
+    for (const auto& c : cases) {
+        // The bytes after the run continue its characters, to be left alone.
+        const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
+        const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
+        EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
+            << testing::PrintToString(c.run) << " at " << set->level;
     }
 }
 
@@ -95,194 +94,26 @@ TEST(CountRun, CountsRunsOfVouchedCharactersAndNoOthers) {
 // two and three bytes at every place of runs that span one to three steps:
 // the last bytes of a step are checked as each other is, with the next
 // step's continuation bytes.
-TEST(CountRun, LooksAtEveryPlaceOfEveryStep) {
+TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
+    const KernelSet<CountRun>* set = GetParam();
     const VouchedLeads leads = some_leads();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count == kernels_at(SimdLevel{}, true).count_run) continue;  // it counts ASCII runs only
-        for (std::size_t length = 1; length <= 70; ++length) {
-            for (std::size_t at = 0; at < length; ++at) {
-                const auto counted = [&](std::string_view piece) {
-                    std::string run(length + 64, '\0');
-                    for (std::size_t i = 0; i < length; ++i)
-                        run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
-                    return count(run.data(), length, leads);
-                };
-                const std::string where = std::string(level.name()) + " length " + std::to_string(length) +
-                                          " at " + std::to_string(at);
-                EXPECT_EQ(counted("\xC3"), 0) << where;  // cut short by the next byte
-                EXPECT_EQ(counted("\xA9"), 0) << where;
-                EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
-                EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
-                EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
-            }
-        }
-    }
-}
-
-// The bytes of a run as the count reads them: the run, then bytes that
-// would continue a character it cuts short.
-int counted(CountRun count, const std::string& run, const VouchedLeads& leads) {
-    const std::string bytes = run + "\xA9\xA9" + std::string(63, '\0');
-    return count(bytes.data(), run.size(), leads);
-}
-
-// The 64 characters of a block: those of a lead of two bytes, or of a lead
-// and second byte of three, that differ in their last byte.
-std::string block(unsigned lead, unsigned second) {
-    std::string characters;
-    for (unsigned last = 0x80; last <= 0xBF; ++last) {
-        characters += static_cast<char>(lead);
-        if (lead >= 0xE0) characters += static_cast<char>(second);
-        characters += static_cast<char>(last);
-    }
-    return characters;
-}
-
-// The columns beyond one a byte, as the reference reads them.
-int reference_beyond(const std::string& run) {
-    return test::ReferenceListing("", "", 4, 55, true).columns_of(run) - static_cast<int>(run.size());
-}
-
-// Leads and blocks as the listing learns them, from every character of two
-// and three bytes met once. Then every block of every lead, of one width
-// or not (0xE2's punctuation, 0xE3's kana, 0xEA's and 0xED's Hangul), is
-// counted by the vector code exactly as the reference counts it, between
-// ASCII and cut across steps anywhere; so are the blocks that hold no
-// well-formed character (overlong after 0xE0, surrogates after 0xED, 0xC0
-// and 0xC1), and a character cut short by the run's end.
-TEST(CountRun, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
-    const test::Utf8Locale locale;
-    ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
-    for (std::uint32_t code = 0x80; code < 0x10000; ++code) {
-        if (code >= 0xD800 && code <= 0xDFFF) continue;
-        char bytes[3 + 63] = {};
-        widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
-    }
-    const VouchedLeads& leads = widths.vouched();
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        const bool vector_code = count != kernels_at(SimdLevel{}, true).count_run;
-        for (unsigned lead = 0xC0; lead <= 0xEF; ++lead) {
-            for (unsigned second = 0x80; second <= (lead >= 0xE0 ? 0xBFu : 0x80u); ++second) {
-                const std::string characters = block(lead, second);
-                const std::string name = testing::PrintToString(characters.substr(0, 3)) + " at level " +
-                                         std::string(level.name());
-                const std::size_t length = lead >= 0xE0 ? 3 : 2;
-                const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
-                if (!vector_code) {
-                    EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
-                    continue;
-                }
-                EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
-                for (std::size_t cut = 1; cut < length; ++cut) {
-                    const std::string short_run = run.substr(0, run.size() - cut);
-                    EXPECT_EQ(counted(count, short_run, leads), reference_beyond(short_run))
-                        << name << " cut short by " << cut;
-                }
-            }
-        }
-    }
-}
-
-// A lead of blocks of several widths vouches only for the blocks learned:
-// with the katakana from U+30C0 learned (and the blocks of 0xE3 before
-// it, with its lead) and the Bopomofo from U+3100 not, a run of katakana
-// counts, one with a Bopomofo letter in it does not until its block is
-// learned too.
-TEST(CountRun, LeavesABlockNotLearnedToTheCountByCharacter) {
-    const test::Utf8Locale locale;
-    ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
-    const std::string katakana = "\xE3\x83\x95\xE3\x83\xAB";  // フル
-    const std::string with_bopomofo = katakana + "\xE3\x84\x85";  // ㄅ
-    const auto learn = [&widths](const std::string& text) {
-        const std::string bytes = text + std::string(63, '\0');
-        return widths.columns_beyond_bytes(bytes.data(), 0, text.size());
-    };
-    EXPECT_EQ(learn(katakana), -2);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count == kernels_at(SimdLevel{}, true).count_run) continue;
-        EXPECT_EQ(counted(count, katakana, widths.vouched()), -2);
-        EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), run_not_counted);
-    }
-    EXPECT_EQ(learn(with_bopomofo), -3);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count != kernels_at(SimdLevel{}, true).count_run) {
-            EXPECT_EQ(counted(count, with_bopomofo, widths.vouched()), -3);
-        }
-    }
-}
-
-// A lead of three bytes is learned a block at a time, as its characters
-// are met, and vouched for as a whole once half its blocks are: then its
-// other blocks are learned too. Before that a character of a block not
-// met is left to the count by character, which learns its block.
-TEST(CountRun, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
-    const test::Utf8Locale locale;
-    ASSERT_TRUE(locale.set());
-    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
-    Utf8Widths widths(plain);
-    const auto learn = [&widths](std::uint32_t code) {
-        char bytes[3 + 63] = {};
-        return widths.columns_beyond_bytes(bytes, 0, encode_utf8(code, bytes));
-    };
-    const auto not_met = [](unsigned block) {  // U+5000 to U+5FFF: CJK, all two columns wide
-        char bytes[3 + 63] = {};
-        encode_utf8(0x5000 + 64 * block + 7, bytes);
-        return std::string(bytes, 3);
-    };
-    for (unsigned block = 0; block < 31; ++block) ASSERT_EQ(learn(0x5000 + 64 * block), -1);
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count == plain) continue;
-        EXPECT_EQ(counted(count, not_met(63), widths.vouched()), run_not_counted);
-        EXPECT_EQ(counted(count, not_met(31), widths.vouched()), run_not_counted);
-    }
-    ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
-    for (const SimdLevel level : levels_present()) {
-        const CountRun count = kernels_at(level, true).count_run;
-        if (count != plain) {
-            EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
-        }
-    }
-}
-
-// Characters of four bytes by their blocks of 64, learned when the count
-// by character first meets one: a block of one width (emoji, CJK beyond
-// U+FFFF, a plane not assigned, tags of no width) is then counted by the
-// vector code as the reference counts it, among characters of two and
-// three bytes and ill-formed bytes, across steps; one of mixed widths is
-// always left to the count by character, which still counts it right.
-TEST(CountRun, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) {
-    const test::Utf8Locale locale;
-    ASSERT_TRUE(locale.set());
-    const CountRun plain = kernels_at(SimdLevel{}, true).count_run;
-    const auto run_of = [](std::uint32_t code, std::size_t before) {
-        char bytes[4];
-        const std::string character(bytes, encode_utf8(code, bytes));
-        return std::string(before, 'a') + character + "\xC3\xA9" + character + "\xF0\x9F" + character + "b";
-    };
-    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u}) {
-        Utf8Widths widths(plain);
-        const std::string once = run_of(code, 0) + std::string(63, '\0');
-        ASSERT_EQ(widths.columns_beyond_bytes(once.data(), 0, once.size() - 63), reference_beyond(run_of(code, 0)));
-        bool mixed = false;
-        for (std::uint32_t other = code & ~0x3Fu; other <= (code | 0x3F); ++other)
-            mixed = mixed || utf8_width(other) != utf8_width(code & ~0x3Fu);
-        for (const SimdLevel level : levels_present()) {
-            const CountRun count = kernels_at(level, true).count_run;
-            if (count == plain) continue;
-            for (std::size_t before = 0; before < 70; before += 3) {
-                const std::string run = run_of(code, before);
-                EXPECT_EQ(counted(count, run, widths.vouched()), mixed ? run_not_counted : reference_beyond(run))
-                    << std::hex << code << " after " << std::dec << before << " at " << level.name();
-                const std::string again = run + std::string(63, '\0');
-                EXPECT_EQ(widths.columns_beyond_bytes(again.data(), 0, run.size(), count), reference_beyond(run));
-            }
+    const CountRun count = set->code;
+    if (count == count_run_plain.code) return;  // it counts ASCII runs only
+    for (std::size_t length = 1; length <= 70; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            const auto counted = [&](std::string_view piece) {
+                std::string run(length + 64, '\0');
+                for (std::size_t i = 0; i < length; ++i)
+                    run[i] = i < at || i >= at + piece.size() ? 'a' : piece[i - at];
+                return count(run.data(), length, leads);
+            };
+            const std::string where = std::string(set->level) + " length " + std::to_string(length) +
+                                      " at " + std::to_string(at);
+            EXPECT_EQ(counted("\xC3"), 0) << where;  // cut short by the next byte
+            EXPECT_EQ(counted("\xA9"), 0) << where;
+            EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
+            EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
+            EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
         }
     }
 }

@@ -8,7 +8,6 @@
 
 #include "capture.hpp"
 #include "expected_listing.hpp"
-#include "face/title.hpp"
 #include "listing/listing.hpp"
 
 using namespace std::string_literals;
@@ -181,7 +180,7 @@ TEST(ListSource, EndsTheListingAtAFailedRead) {
 }
 
 TEST(ListSource, StopsAtAFailedWrite) {
-    const ListingTitle title = make_listing_title("prog.c");
+    const ListingTitle title{};  // its text matters not here
     std::array<char, min_input_buffer> input;
     std::vector<char> output(test::least_output);
     int writes = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "capture.hpp"
-#include "face/title.hpp"
+#include "each_level_listing.hpp"
 #include "generated_corpus.hpp"
 #include "listing/listing.hpp"
 #include "reference_listing.hpp"
@@ -16,6 +16,9 @@
 
 namespace srclist {
 namespace {
+
+class AtEachLevelMatchesReference : public test::AtEachLevel {};
+SRCLIST_AT_EACH_LEVEL(AtEachLevelMatchesReference);
 
 using test::ReferenceListing;
 
@@ -38,20 +41,20 @@ Settings in_utf8(Settings settings) {
     return settings;
 }
 
-TEST(MatchesReference, OnEveryKindOfSourceAndSetting) {
+TEST_P(AtEachLevelMatchesReference, OnEveryKindOfSourceAndSetting) {
+    const SimdLevel level = GetParam();
     for (const corpus::KindName& kind : corpus::kind_names) {
         const std::string source = test::generated(kind.kind, 1 << 20);
         for (const Settings settings : settings_to_try) {
             const std::string expected = reference(source, settings);
             // Large buffers, as the program has, at every level; and odd
             // small ones that cut reads, runs and tab expansions anywhere.
-            for (const SimdLevel level : levels_present())
-                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
-                    << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " " << level.name();
-            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " " << level.name();
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61, level) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " small buffers";
             // Many block ends, and an output buffer that is often nearly full.
-            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000, level) == expected)
                 << kind.name << " -T" << settings.tab_width << " -L" << settings.max_lines << " short blocks";
         }
     }
@@ -85,7 +88,8 @@ TEST(MatchesReference, WhenACtrlZEndsTheDataAnywhere) {
 // tabs and by runs of tabs at every column, and plain runs of every length
 // around the sizes of the fixed copies; in whole blocks and in reads of one
 // byte, through the vector code and the plain one.
-TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
+TEST_P(AtEachLevelMatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
+    const SimdLevel level = GetParam();
     std::string source;
     const auto put = [&source](std::size_t count, char c) { source.append(count, c); };
     for (std::size_t column = 1; column <= 70; ++column) {
@@ -111,15 +115,46 @@ TEST(MatchesReference, OnEveryLengthOfRunAroundTheFixedCopies) {
     for (std::int16_t width = 1; width <= 66; ++width) {
         const Settings settings{width, 55};
         const std::string expected = reference(source, settings);
-        for (const SimdLevel level : levels_present())
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
-                << "-T" << width << " " << level.name();
-        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61) == expected)
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+            << "-T" << width << " " << level.name();
+        EXPECT_TRUE(listed(source, settings, 1, test::least_output + 61, level) == expected)
             << "-T" << width << " reads of a byte";
     }
     for (const std::int16_t width : {std::int16_t{100}, std::int16_t{300}, std::int16_t{0}, std::int16_t{-32768}}) {
         const Settings settings{width, 55};
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024) == reference(source, settings)) << "-T" << width;
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == reference(source, settings)) << "-T" << width;
+    }
+}
+
+// Stops past the table of 16 whose columns lie 32,768 and more from those
+// of the table: -T-3277 puts its last stop at -32767 + 16 * 3277 - 3277,
+// so the tab after "a" moves the column by more than 15 bits hold (taken
+// to 15 bits, the listing of "\ta\tX\n" is twice as long as it should be).
+TEST_P(AtEachLevelMatchesReference, WhenFarStopsLie32768Apart) {
+    const SimdLevel level = GetParam();
+    const std::string source = "\ta\tX\n\t\tb\t\tc\n" + std::string(20, 'x') + "\t\ty\n";
+    for (const std::int16_t width : {std::int16_t{-3277}, std::int16_t{-2185}, std::int16_t{-4681},
+                                     std::int16_t{-32767}, std::int16_t{32767}}) {
+        const Settings settings{width, 55};
+        const std::string expected = reference(source, settings);
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+            << "-T" << width << " " << level.name();
+    }
+}
+
+// A Ctrl-Z ends the data however a carriage return stands after it, in
+// every block and at every level: nothing after it is looked at.
+TEST_P(AtEachLevelMatchesReference, WhenACarriageReturnFollowsACtrlZ) {
+    const SimdLevel level = GetParam();
+    for (const std::string& source : {std::string("\x1A\r"), std::string("\x1A\r\n"), std::string("ab\x1A\rcd\r\n"),
+                                      std::string("a\r\nb\x1A\r\r\n") + std::string(100, '\r'),
+                                      std::string(40, 'x') + "\x1A\r" + std::string(40, 'y')}) {
+        const std::string expected = reference(source, {4, 55});
+        EXPECT_EQ(listed(source, {4, 55}, 128 * 1024, 128 * 1024, level), expected)
+            << testing::PrintToString(source) << " " << level.name();
+        EXPECT_EQ(listed(source, in_utf8({4, 55}), 128 * 1024, 128 * 1024, level),
+                  reference(source, in_utf8({4, 55})))
+            << testing::PrintToString(source) << " " << level.name();
     }
 }
 
@@ -140,7 +175,8 @@ TEST(MatchesReference, WhenALongRunFollowsTabsToFarStops) {
 
 // Runs of tabs of every length that end at every place around the 159th
 // character, where a read must cut the run.
-TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
+TEST_P(AtEachLevelMatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
+    const SimdLevel level = GetParam();
     std::string source;
     for (std::size_t before = 140; before <= 160; ++before) {
         for (std::size_t run = 1; run <= 9; ++run)
@@ -148,26 +184,26 @@ TEST(MatchesReference, WhenARunOfTabsMeetsThe159thCharacter) {
     }
     for (const Settings settings : {Settings{4, 55}, Settings{1, 55}, Settings{-32768, 55}}) {
         const std::string expected = reference(source, settings);
-        for (const SimdLevel level : levels_present())
-            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
-                << "-T" << settings.tab_width << " " << level.name();
+        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+            << "-T" << settings.tab_width << " " << level.name();
     }
 }
 
 // -T32 on a line that begins with a tab: exactly 32 spaces.
-TEST(MatchesReference, WhenATabMakesThirtyTwoSpaces) {
+TEST_P(AtEachLevelMatchesReference, WhenATabMakesThirtyTwoSpaces) {
+    const SimdLevel level = GetParam();
     const std::string source = "\tx\n\t\ty\n";
     const std::string expected = reference(source, {32, 55});
     EXPECT_NE(expected.find(std::string(32, ' ') + "x\r\n"), std::string::npos);
-    for (const SimdLevel level : levels_present())
-        EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, level), expected) << level.name();
+    EXPECT_EQ(listed(source, {32, 55}, 128 * 1024, 128 * 1024, level), expected) << level.name();
 }
 
 // Short lines make the next block go in stretches of plain lines; there each
 // other kind of read must end a stretch where it stands: a tab, a NUL, a read
 // of 159 characters, a line longer than that, an empty line, a page end, a
 // block end.
-TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
+TEST_P(AtEachLevelMatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
+    const SimdLevel level = GetParam();
     std::string source;
     for (int i = 0; i < 3000; ++i) source += i % 3 == 0 ? "\n" : "xy\n";
     const std::string others[] = {"\tb", std::string("c\0d", 3), std::string(159, 'e'), std::string(200, 'f'), ""};
@@ -179,12 +215,11 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
     for (const Settings settings : {Settings{4, 7}, Settings{0, 55}, Settings{4, 1}, Settings{8, 0}}) {
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1000}, std::size_t{4099}, std::size_t{128 * 1024}}) {
-            EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected)
+            EXPECT_TRUE(listed(source, settings, block, 128 * 1024, level) == expected)
                 << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block;
-            for (const SimdLevel level : levels_present())
-                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
-                    << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block << " "
-                    << level.name();
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                << "-T" << settings.tab_width << " -L" << settings.max_lines << " blocks of " << block << " "
+                << level.name();
         }
     }
 }
@@ -194,7 +229,8 @@ TEST(MatchesReference, WhenShortLinesMeetEveryOtherKindOfRead) {
 // and the rest, wherever the block cut it. First the case as a pipe gave
 // it: 500 short lines in one read, 421 more and 158 characters of the long
 // line in the next, its last 42 characters in the third.
-TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
+TEST_P(AtEachLevelMatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
+    const SimdLevel level = GetParam();
     std::string exact;
     for (int i = 0; i < 921; ++i) exact += "x\n";
     exact += std::string(200, 'a') + "\n";
@@ -212,11 +248,9 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
         const std::string expected = reference(source, settings);
         for (std::size_t end = long_line - 70; end <= long_line + 240; ++end) {
             const std::size_t first = std::min<std::size_t>(1000, end);
-            for (const SimdLevel level : levels_present()) {
-                const test::Capture cut =
-                    test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, level);
-                ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
-            }
+            const test::Capture cut =
+                test::capture(test::reads_sized(source, {first, end - first, 100}), settings, {}, level);
+            ASSERT_TRUE(cut.printed == expected) << "block ends " << end - long_line << " from the long line";
         }
     }
 }
@@ -225,7 +259,8 @@ TEST(MatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterShortLines) {
 // that some end inside it, at its end, or go on into the next word, after
 // ASCII and after a character of two bytes, and before a letter, the line
 // feed or a NUL; as bytes and as characters.
-TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
+TEST_P(AtEachLevelMatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
+    const SimdLevel level = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     for (const std::string prefix : {"abcde", "ab\xC3\xA9" "d"}) {
@@ -239,10 +274,8 @@ TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
         }
         for (const Settings bytes : {Settings{4, 55}, Settings{1, 55}, Settings{300, 55}}) {
             for (const Settings settings : {bytes, in_utf8(bytes)}) {
-                const std::string expected = reference(source, settings);
-                for (const SimdLevel level : levels_present())
-                    EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
-                        << prefix << " -T" << settings.tab_width << " " << level.name();
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == reference(source, settings))
+                    << prefix << " -T" << settings.tab_width << " " << level.name();
             }
         }
     }
@@ -251,7 +284,8 @@ TEST(MatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
 // UTF-8 text, and every kind of sequence whole, cut short or ill-formed,
 // read as characters; and the same sources read as bytes give the listing
 // of bytes (the test above has them too).
-TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
+TEST_P(AtEachLevelMatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
+    const SimdLevel level = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     for (const corpus::KindName& kind : corpus::kind_names) {
@@ -261,12 +295,11 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
             const Settings settings = in_utf8(bytes);
             const std::string expected = reference(source, settings);
             const std::string name = std::string(kind.name) + " -T" + std::to_string(settings.tab_width);
-            for (const SimdLevel level : levels_present())
-                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
-                    << name << " " << level.name();
-            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61) == expected)
+            EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected)
+                << name << " " << level.name();
+            EXPECT_TRUE(listed(source, settings, 97, test::least_output + 61, level) == expected)
                 << name << " small buffers";
-            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000) == expected)
+            EXPECT_TRUE(listed(source, settings, 1000, test::least_output + 6000, level) == expected)
                 << name << " short blocks";
         }
     }
@@ -275,7 +308,8 @@ TEST(MatchesReference, InUtf8OnEveryKindOfSourceAndSetting) {
 // A character of every length, whole and cut short, ending at every byte
 // around the 159th and the end of a block, after a tab and before one,
 // with a NUL before it or not.
-TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
+TEST_P(AtEachLevelMatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
+    const SimdLevel level = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     const std::string pieces[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xCC\x81", "\xE1\x80",
@@ -295,19 +329,19 @@ TEST(MatchesReference, InUtf8WhereACharacterMeetsTheEndOfARead) {
         const Settings settings = in_utf8(bytes);
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{1}, std::size_t{157}, std::size_t{160}, std::size_t{4096}}) {
-            EXPECT_TRUE(listed(source, settings, block, 128 * 1024) == expected) << "blocks of " << block;
-            for (const SimdLevel level : levels_present())
-                EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
-                    << "blocks of " << block << " " << level.name();
+            EXPECT_TRUE(listed(source, settings, block, 128 * 1024, level) == expected) << "blocks of " << block;
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 5000, level) == expected)
+                << "blocks of " << block << " " << level.name();
         }
-        EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024) == reference(source, bytes)) << "as bytes";
+        EXPECT_TRUE(listed(source, bytes, 128 * 1024, 128 * 1024, level) == reference(source, bytes)) << "as bytes";
     }
 }
 
 // A lead byte cut short by the byte after it, at every place of the run
 // before a tab: the run is counted a character at a time, the lead byte
 // one column, at every level.
-TEST(MatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
+TEST_P(AtEachLevelMatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
+    const SimdLevel level = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     std::string source;
@@ -315,15 +349,15 @@ TEST(MatchesReference, InUtf8WhereALeadByteIsCutShortBeforeATab) {
         source.append("\xC3\xA9\t").append(before, 'a').append("\xC3" "b\tX\n");
     const Settings settings = in_utf8({4, 55});
     const std::string expected = reference(source, settings);
-    for (const SimdLevel level : levels_present())
-        EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected) << level.name();
+    EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == expected) << level.name();
 }
 
 // The first byte above 0x7F of a region at every place of a read: after
 // tabs, in the read's last 7 bytes, after tabs at far stops, and before a
 // tab whose run began in an earlier word of marks or in the same one.
 // Each region is walked as ASCII up to that byte and as characters on.
-TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
+TEST_P(AtEachLevelMatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
+    const SimdLevel level = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     const std::string pieces[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xCC\x81", "\x80"};
@@ -340,10 +374,8 @@ TEST(MatchesReference, InUtf8WhereARegionMeetsItsFirstCharacter) {
         const Settings settings = in_utf8(bytes);
         const std::string expected = reference(source, settings);
         for (const std::size_t block : {std::size_t{61}, std::size_t{200}, std::size_t{4096}}) {
-            for (const SimdLevel level : levels_present()) {
-                EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, level) == expected)
-                    << "blocks of " << block << " -T" << bytes.tab_width << " " << level.name();
-            }
+            EXPECT_TRUE(listed(source, settings, block, test::least_output + 61, level) == expected)
+                << "blocks of " << block << " -T" << bytes.tab_width << " " << level.name();
         }
     }
 }

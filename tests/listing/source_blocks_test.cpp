@@ -8,9 +8,13 @@
 
 #include "capture.hpp"
 #include "listing/source_blocks.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class SourceBlocksWithEachDecode : public test::WithEachSet<DecodeCode> {};
+SRCLIST_EACH_SET(SourceBlocksWithEachDecode, DecodeCode, decode_sets);
 
 // The text of a region with what follows it checked.
 std::string text_of(const SourceBlocks::Region& region) {
@@ -20,45 +24,44 @@ std::string text_of(const SourceBlocks::Region& region) {
     return std::string(region.text);
 }
 
-TEST(SourceBlocks, PutsTheCarriedReadInFrontOfTheNextBlock) {
-    for (const SimdLevel level : levels_present()) {
-        const std::string source = "one\r\ntwo\nthr" "ee\nfour";
-        std::vector<char> buffer(SourceBlocks::min_buffer + 8);
-        const SourceReader read = test::reads_sized(source, {9, 5});
-        SourceBlocks blocks(read, buffer, kernels_at(level, true).decode);
+TEST_P(SourceBlocksWithEachDecode, PutsTheCarriedReadInFrontOfTheNextBlock) {
+    const KernelSet<DecodeCode>* set = GetParam();
+    const std::string source = "one\r\ntwo\nthr" "ee\nfour";
+    std::vector<char> buffer(SourceBlocks::min_buffer + 8);
+    const SourceReader read = test::reads_sized(source, {9, 5});
+    SourceBlocks blocks(read, buffer, set->code);
 
-        SourceBlocks::Region region = blocks.next();
-        EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
-        EXPECT_FALSE(region.last);
-        blocks.carry(region.text.substr(region.text.size()));
+    SourceBlocks::Region region = blocks.next();
+    EXPECT_EQ(text_of(region), "one\ntwo\n");  // the carriage return dropped
+    EXPECT_FALSE(region.last);
+    blocks.carry(region.text.substr(region.text.size()));
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "three");
-        blocks.carry(region.text.substr(3));  // "ee", unfinished
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "three");
+    blocks.carry(region.text.substr(3));  // "ee", unfinished
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "ee\nfour");  // the rest, 9 bytes at most a read
-        EXPECT_FALSE(region.last);
-        blocks.carry(region.text.substr(3));
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "ee\nfour");  // the rest, 9 bytes at most a read
+    EXPECT_FALSE(region.last);
+    blocks.carry(region.text.substr(3));
 
-        region = blocks.next();
-        EXPECT_EQ(text_of(region), "four");
-        EXPECT_TRUE(region.last);
-        EXPECT_FALSE(region.read_failed);
-    }
+    region = blocks.next();
+    EXPECT_EQ(text_of(region), "four");
+    EXPECT_TRUE(region.last);
+    EXPECT_FALSE(region.read_failed);
 }
 
 TEST(SourceBlocks, EndsAtACtrlZAndTellsOfAFailedRead) {
     std::vector<char> buffer(SourceBlocks::min_buffer + 100);
     const SourceReader read = test::reads_of("ab\x1A" "cd", 100);
-    SourceBlocks blocks(read, buffer, kernels_at(best_level(), true).decode);
+    SourceBlocks blocks(read, buffer, decode_plain.code);
     const SourceBlocks::Region region = blocks.next();
     EXPECT_EQ(text_of(region), "ab");
     EXPECT_TRUE(region.last);
     EXPECT_FALSE(region.read_failed);
 
     const SourceReader fails = [](std::span<char>) -> std::ptrdiff_t { return -1; };
-    SourceBlocks failing(fails, buffer, kernels_at(best_level(), true).decode);
+    SourceBlocks failing(fails, buffer, decode_plain.code);
     const SourceBlocks::Region failed = failing.next();
     EXPECT_EQ(text_of(failed), "");
     EXPECT_TRUE(failed.last);
@@ -71,7 +74,7 @@ TEST(SourceBlocks, CarriesTheLongestUnfinishedRead) {
     const std::string source = std::string(SourceBlocks::carry_room, 'u') + "\n";
     std::vector<char> buffer(SourceBlocks::min_buffer);
     const SourceReader read = test::reads_of(source, source.size());
-    SourceBlocks blocks(read, buffer, kernels_at(best_level(), true).decode);
+    SourceBlocks blocks(read, buffer, decode_plain.code);
     std::vector<std::string> whole_reads;
     for (SourceBlocks::Region region = blocks.next(); !region.last; region = blocks.next()) {
         const bool unfinished = region.text.find('\n') == std::string_view::npos;

@@ -23,15 +23,15 @@ TEST(TabSpaces, ReachesTheNextStopUpToTheSixteenth) {
         std::int16_t width, column, spaces;
     } cases[] = {
         {4, 1, 4},  {4, 2, 3},  {4, 3, 2},  {4, 4, 1},   {4, 5, 4},  // on a stop: a full width
-        {4, 60, 1}, {4, 61, 0}, {4, 62, -1}, {4, 200, -139},        // past the sixteenth: nothing
-        {8, 1, 8},  {8, 120, 1}, {8, 121, 0}, {8, 300, -179},
+        {4, 60, 1}, {4, 61, 0}, {4, 62, 0}, {4, 200, 0},        // past the sixteenth: nothing (-1, -139)
+        {8, 1, 8},  {8, 120, 1}, {8, 121, 0}, {8, 300, 0},
         {1, 1, 1},  {1, 15, 1}, {1, 16, 0},
         {2, 31, 0}, {2, 30, 1},
-        {-3, 1, -45}, {-3, 100, -144},            // a negative width: every tab vanishes
-        {3000, 1, -20536}, {3000, 2, -20537},     // stops that wrapped: the same
-        {-32768, 1, -32768}, {-32768, 2, 32767},  // the count wraps too
-        {4, 0, 0}, {4, -5, 0},                    // no stop at or below the column
-        {4, 32767, -32706}, {8, -32768, 0},
+        {-3, 1, 0}, {-3, 100, 0},              // a negative width: every tab vanishes (-45, -144)
+        {3000, 1, 0}, {3000, 2, 0},            // stops that wrapped: the same (-20536, -20537)
+        {-32768, 1, 0}, {-32768, 2, 32767},    // the count wraps too (-32768 is none)
+        {4, 0, 0}, {4, -5, 0},                 // no stop at or below the column
+        {4, 32767, 0}, {8, -32768, 0},         // (-32706)
     };
     for (const auto& c : cases) {
         const TabStops stops = build_tab_stops(c.width);
@@ -49,7 +49,7 @@ TEST(TabRuns, AgreeWithTabsTakenOneByOne) {
             std::int16_t at = static_cast<std::int16_t>(column);
             int spaces = 0;
             for (std::size_t n = 1; n <= TabRuns::longest; ++n) {
-                const int next = std::max<int>(search_tab_stops(stops, at), 0);
+                const int next = search_tab_stops(stops, at);
                 spaces += next;
                 at = static_cast<std::int16_t>(at + next);
                 const std::uint8_t entry = runs.spaces[static_cast<std::size_t>(column) * TabRuns::row + n];

@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <string>
 
-#include "kernels/levels.hpp"
+#include "kernels/kernel_sets.hpp"
 #include "listing/utf8.hpp"
 #include "listing/utf8_widths.hpp"
 #include "utf8_locale.hpp"
+#include "each_level.hpp"
 
 namespace srclist {
 namespace {
+
+class Utf8WidthsWithEachCount : public test::WithEachSet<CountRun> {};
+SRCLIST_EACH_SET(Utf8WidthsWithEachCount, CountRun, count_run_sets);
 
 // The bytes, followed by the bytes a decision may look at.
 std::string padded(const std::string& bytes) { return bytes + std::string(utf8_lookahead, '\0'); }
@@ -88,7 +92,7 @@ TEST(Utf8ReadEnd, EndsBeforeACharacterThatWouldCrossTheLimit) {
 TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
-    Utf8Widths widths(kernels_at(SimdLevel{}, true).count_run);
+    Utf8Widths widths(count_run_plain.code);
     for (int round = 0; round < 2; ++round) {  // asked, then kept
         EXPECT_EQ(widths.width(0xE9), 1);
         EXPECT_EQ(widths.width(0x4E2D), 2);
@@ -107,46 +111,46 @@ TEST(Utf8Widths, AreWcwidthsWithUnprintableAsOne) {
 // (combining marks, U+200B, the Hangul medial vowels, the C1 controls),
 // and asked twice, so that the second time the answers kept are used and,
 // with vector code, the lead bytes learned from the first are vouched for.
-TEST(Utf8Widths, CountEveryCharacterAsWcwidthDoes) {
+TEST_P(Utf8WidthsWithEachCount, CountEveryCharacterAsWcwidthDoes) {
+    const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     const auto expected = [](std::uint32_t code, std::size_t length) {
         return utf8_width(code) - static_cast<int>(length);
     };
-    for (const SimdLevel level : levels_present()) {
-        Utf8Widths widths(kernels_at(level, true).count_run);
-        for (int round = 0; round < 2; ++round) {
-            std::string run;
-            int run_beyond = 0;
-            for (std::uint32_t code = 0x80; code <= 0x10FFFF; ++code) {
-                if (code >= 0xD800 && code <= 0xDFFF) continue;
-                char bytes[4 + width_read_ahead] = {};
-                const std::size_t length = encode_utf8(code, bytes);
-                const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
-                if (beyond != expected(code, length)) {
-                    ADD_FAILURE() << "U+" << std::hex << code << " at " << level.name();
-                    break;
-                }
-                if (code < 0x20000) {
-                    run.append(bytes, length).append(code % 5 == 0 ? "a" : "");
-                    run_beyond += beyond;
-                }
+    Utf8Widths widths(set->code);
+    for (int round = 0; round < 2; ++round) {
+        std::string run;
+        int run_beyond = 0;
+        for (std::uint32_t code = 0x80; code <= 0x10FFFF; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) continue;
+            char bytes[4 + width_read_ahead] = {};
+            const std::size_t length = encode_utf8(code, bytes);
+            const int beyond = widths.columns_beyond_bytes(bytes, 0, length);
+            if (beyond != expected(code, length)) {
+                ADD_FAILURE() << "U+" << std::hex << code << " at " << set->level;
+                break;
             }
-            // In runs of up to 159 bytes, as before a tab.
-            int counted = 0;
-            for (std::size_t from = 0; from < run.size();) {
-                std::size_t to = std::min(from + 150, run.size());
-                while (to < run.size() && (run[to] & 0xC0) == 0x80) ++to;
-                const std::string piece = run.substr(from, to - from) + std::string(width_read_ahead, '\0');
-                counted += widths.columns_beyond_bytes(piece.data(), 0, to - from);
-                from = to;
+            if (code < 0x20000) {
+                run.append(bytes, length).append(code % 5 == 0 ? "a" : "");
+                run_beyond += beyond;
             }
-            EXPECT_EQ(counted, run_beyond) << level.name();
         }
+        // In runs of up to 159 bytes, as before a tab.
+        int counted = 0;
+        for (std::size_t from = 0; from < run.size();) {
+            std::size_t to = std::min(from + 150, run.size());
+            while (to < run.size() && (run[to] & 0xC0) == 0x80) ++to;
+            const std::string piece = run.substr(from, to - from) + std::string(width_read_ahead, '\0');
+            counted += widths.columns_beyond_bytes(piece.data(), 0, to - from);
+            from = to;
+        }
+        EXPECT_EQ(counted, run_beyond) << set->level;
     }
 }
 
-TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
+TEST_P(Utf8WidthsWithEachCount, CountBytesOutsideCharactersAsOneColumnEach) {
+    const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
     ASSERT_TRUE(locale.set());
     const struct {
@@ -165,14 +169,12 @@ TEST(Utf8Widths, CountBytesOutsideCharactersAsOneColumnEach) {
         {"\xCC\x81\xCC", -2},           // a mark, then a lead byte at the end
         {"\xE4\xB8\xAD\xE4", -1},
     };
-    for (const SimdLevel level : levels_present()) {
-        Utf8Widths widths(kernels_at(level, true).count_run);
-        for (int round = 0; round < 2; ++round) {
-            for (const auto& c : cases) {
-                const std::string bytes = c.bytes + std::string(width_read_ahead, '\0');
-                EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
-                    << testing::PrintToString(c.bytes) << " at " << level.name();
-            }
+    Utf8Widths widths(set->code);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const std::string bytes = c.bytes + std::string(width_read_ahead, '\0');
+            EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, c.bytes.size()), c.beyond)
+                << testing::PrintToString(c.bytes) << " at " << set->level;
         }
     }
 }

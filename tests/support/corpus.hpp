@@ -33,19 +33,20 @@ enum class Kind {
 
 struct KindName {
     Kind kind;
-    std::string_view name;
+    std::string_view name;   // as make_corpus takes it
+    std::string_view title;  // in the benchmark's tables
 };
 
 inline constexpr std::array<KindName, 9> kind_names{{
-    {Kind::c_source, "c"},
-    {Kind::c_source_crlf, "crlf"},
-    {Kind::long_lines, "long"},
-    {Kind::dense_tabs, "tabs"},
-    {Kind::tiny_lines, "tiny"},
-    {Kind::utf8_source, "utf8"},
-    {Kind::random_bytes, "random"},
-    {Kind::utf8_mixed, "utf8-mixed"},
-    {Kind::utf8_scripts, "utf8-scripts"},
+    {Kind::c_source, "c", "C-like source (LF)"},
+    {Kind::c_source_crlf, "crlf", "C-like source (CR LF)"},
+    {Kind::long_lines, "long", "long lines"},
+    {Kind::dense_tabs, "tabs", "dense tabs"},
+    {Kind::tiny_lines, "tiny", "tiny lines"},
+    {Kind::utf8_source, "utf8", "UTF-8 comments and strings"},
+    {Kind::random_bytes, "random", "random bytes"},
+    {Kind::utf8_mixed, "utf8-mixed", "UTF-8 of every width, mixed"},
+    {Kind::utf8_scripts, "utf8-scripts", "text of every script"},
 }};
 
 inline std::optional<Kind> kind_named(std::string_view name) {

@@ -79,6 +79,7 @@ struct FakeSystem {
     // What happened: the bytes written to descriptor 4, to the temporary
     // file, and read by lp.
     std::string out, printer, spool, job;
+    std::string err;  // standard error, which never fails
     std::vector<std::string> lp_argv;
     std::vector<std::string> temporary_dirs;  // where temporary files were asked for, in order
     std::set<std::string> named_files;        // made by mkstemp and not yet unlinked
@@ -269,6 +270,10 @@ private:
     }
 
     ssize_t write(int fd, const void* buffer, std::size_t size) {
+        if (fd == standard_error) {
+            err.append(static_cast<const char*>(buffer), size);
+            return static_cast<ssize_t>(size);
+        }
         const bool to_spool = is_spool(fd);
         const bool to_printer = fd == printer_descriptor || to_spool;
         if (!to_printer && fd != standard_output) return fail(EBADF);

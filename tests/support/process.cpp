@@ -157,6 +157,7 @@ pid_t Scratch::start(const std::vector<std::string>& args, bool printer, const L
     const std::vector<Redirect> redirects{
         {0, input, O_RDONLY},
         {1, path("out"), O_WRONLY | O_CREAT | O_TRUNC},
+        {2, path("err"), O_WRONLY | O_CREAT | O_TRUNC},
         {4, printer ? path("prn") : "", O_WRONLY | O_CREAT | O_TRUNC},
     };
     return spawn(argv, redirects, limits);
@@ -168,6 +169,7 @@ Outcome Scratch::shell(const std::string& script, const Limits& limits) const {
 
 pid_t Scratch::start_shell(const std::string& script, const Limits& limits) const {
     std::filesystem::remove(path("prn"));
+    std::filesystem::remove(path("err"));
     const std::string command = "SRCLIST='" SRCLIST_PATH "' && " + script;
     const std::vector<Redirect> redirects{
         {0, "/dev/null", O_RDONLY},
@@ -182,6 +184,7 @@ Outcome Scratch::finish(pid_t pid) const {
     outcome.status = wait_for(pid);
     outcome.out = read("out");
     outcome.printer = read("prn");
+    outcome.err = read("err");
     return outcome;
 }
 

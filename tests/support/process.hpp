@@ -68,6 +68,7 @@ struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;      // standard output
     std::string printer;  // descriptor 4
+    std::string err;      // standard error, or what a script put in the file "err"
 };
 
 class PseudoTerminal;

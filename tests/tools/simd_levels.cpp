@@ -3,7 +3,7 @@
 // every kind of source at each of them and compares the listings.
 #include <cstdio>
 
-#include "kernels/levels.hpp"
+#include "listing/levels.hpp"
 
 int main() {
     for (const srclist::SimdLevel level : srclist::levels_present())
