@@ -71,25 +71,5 @@ template <bool high>
     return mark_words_avx2_by<high>(bytes, lookup).marks;
 }
 
-// The same in one step of 64 bytes, for AVX-512 BW. The words leave the
-// mask registers at once: g++ 12 kept the word of marks in one and tested
-// it there, a round trip of 9 cycles on Zen 5 and a test of 12 against 2
-// in a general register (an AVX-512 walk took 1.34 times the AVX2 walk's
-// CPU on dense tabs; with the word moved out, 1.01).
-template <bool high>
-[[SRCLIST_TARGET_AVX512]] inline MarkWords mark_words_avx512_by(const char* bytes, const LowNibbleTable& lookup) {
-    // The form with a mask: the plain one's header in g++ 12 warns of an
-    // undefined value.
-    const __m512i table =
-        _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
-    const __m512i v = _mm512_loadu_si512(bytes);
-    const __m512i looked_up = _mm512_shuffle_epi8(table, v);
-    std::uint64_t marks =
-        _cvtmask64_u64(high ? _mm512_cmpgt_epi8_mask(looked_up, v) : _mm512_cmpeq_epi8_mask(looked_up, v));
-    std::uint64_t tabs = _cvtmask64_u64(_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(marked::tab)));
-    __asm__("" : "+r"(marks), "+r"(tabs));  // in general registers from here on
-    return {marks, tabs & marks};
-}
-
 }  // namespace srclist
 #endif

@@ -95,7 +95,6 @@ struct Avx2Walk {
     // A stretch of short lines by the step with AVX2 and BMI2, taken in.
     struct Stretches {
         bool tabs;
-        template <typename Kernels>  // of this walk or of one built on it
         Stretches(const Kernels& /*kernels*/, bool expand_tabs) : tabs(expand_tabs) {}
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
@@ -130,41 +129,6 @@ struct Avx2Walk {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), blanks);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), blanks);
         }
-    };
-};
-
-// AVX-512 BW and VL over the AVX2 walk: the marks of 64 bytes by one
-// shuffle and one compare (marks_x86.hpp), a run's 64 bytes and 64 spaces
-// in one store each; the stretches and the count of a run's columns are
-// AVX2's.
-struct Avx512Walk {
-    // The kernels it calls: AVX2's.
-    struct Kernels {
-        const KernelSet<DecodeCode>* decode;
-        const KernelSet<CountRun>* count_run;
-        Features needs() const { return needs::avx512 | decode->needs | count_run->needs; }
-    };
-
-    template <bool high>
-    struct Marks {
-        const LowNibbleTable* lookup;
-        Marks(const Kernels& /*kernels*/, bool tabs) : lookup(&Avx2Walk::Marks<high>::tables[tabs]) {}
-        [[gnu::always_inline]] MarkWords operator()(const char* bytes) const {
-            return mark_words_avx512_by<high>(bytes, *lookup);
-        }
-    };
-
-    using Stretches = Avx2Walk::Stretches;
-    using Counts = Avx2Walk::Counts;
-
-    [[SRCLIST_TARGET_AVX512]] static void copy64(char* out, const char* from) {
-        _mm512_storeu_si512(out, _mm512_loadu_si512(from));
-    }
-
-    struct Blanks {
-        std::array<char, 64> spaces;
-        Blanks() { spaces.fill(' '); }
-        [[SRCLIST_TARGET_AVX512]] void put(char* out) const { _mm512_storeu_si512(out, _mm512_loadu_si512(spaces.data())); }
     };
 };
 #endif
