@@ -522,6 +522,15 @@ template <bool utf8>
                                                                   const Avx2Walk::Kernels& kernels) {
     return list_with<Avx2Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
 }
+
+template <bool utf8>
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx512_in(const SourceReader& read,
+                                                                      std::span<char> input_buffer,
+                                                                      const ListingTitle& title,
+                                                                      const Settings& settings, TextOutput& printer,
+                                                                      const Avx512Walk::Kernels& kernels) {
+    return list_with<Avx512Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
 #endif
 
 }  // namespace
@@ -542,6 +551,14 @@ ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, con
                                              TextOutput& printer, const Avx2Walk::Kernels& kernels) {
     if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
     return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
+}
+
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+                                               const ListingTitle& title, const Settings& settings,
+                                               TextOutput& printer, const Avx512Walk::Kernels& kernels) {
+    if (settings.charset == Charset::utf8)
+        return list_avx512_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_avx512_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 #endif
 
