@@ -395,7 +395,9 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
         run = marks.tabs_from(TabRuns::longest);
     } else {
         bytes = swar::load_in_memory_order(text.data() + at);
-        run = tabs_in_a_row(bytes);
+        // Counted only at a tab: counted at every mark, the plain levels
+        // took byte mode on C-like source to 1.04 to 1.06 of 8bc86ff's CPU.
+        if (static_cast<char>(bytes & 0xFF) == marked::tab) run = tabs_in_a_row(bytes);
     }
     if (run != 0) {
         // Characters of more bytes than columns (or fewer) before a tab
