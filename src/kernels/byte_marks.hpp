@@ -5,8 +5,10 @@
 // once however short the runs between marks are.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "kernels/marked_bytes.hpp"
 
@@ -24,12 +26,22 @@ struct MarkSet {
     MarkKernel by[2][2];
 };
 
+// The marks of 64 bytes and, among them, the tabs: made in the same pass
+// by a kernel that the listing's walk takes in, so that a run of tabs is
+// counted from the word without a load of the text.
+struct MarkWords {
+    std::uint64_t marks;
+    std::uint64_t tabs;  // a subset of marks
+};
+
 // The marks of the text, one word at a time, each made by `Mark`: a
-// MarkKernel, or a kernel that the listing's walk takes in (walk_code.hpp).
+// MarkKernel, or a kernel that the listing's walk takes in (walk_code.hpp),
+// which may give the tabs' word beside them.
 template <typename Mark = MarkKernel>
 class ByteMarks {
 public:
     static constexpr std::size_t span = mark_word_span;
+    static constexpr bool holds_tabs = std::is_same_v<std::invoke_result_t<const Mark&, const char*>, MarkWords>;
 
     // `text` is followed by a line feed, the sentinel that ends every
     // search, and by span - 1 more bytes that may be read.
@@ -50,19 +62,54 @@ public:
             load(word_start_ + span);
             marks = marks_;
         }
-        return word_start_ + static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
+        last_ = static_cast<unsigned>(__builtin_ctzll(marks));  // unsigned: no sign to extend
+        return word_start_ + last_;
+    }
+
+    // next(from) where `from` ends a run of `run` tabs that began at the
+    // mark that next() gave last: from the word in hand, by the mark's
+    // place in it, so that the next mark waits on no more than the run's
+    // count.
+    [[gnu::always_inline]] std::size_t next_after_tabs(std::size_t from, std::size_t run) {
+        if constexpr (holds_tabs) {
+            const std::size_t offset = last_ + run;
+            const std::uint64_t marks = offset < span ? marks_ & ~std::uint64_t{0} << offset : 0;
+            if (marks != 0) {
+                last_ = static_cast<unsigned>(std::countr_zero(marks));
+                return word_start_ + last_;
+            }
+        }
+        return next(from);
+    }
+
+    // How many tabs stand in a row from the mark that next() gave last, up to `most` (below 64); 0 if it is no tab. Only where the marks
+    // hold the tabs' word. A run that goes on past the word held ends at
+    // its end, and the next search finds the rest as a run of its own.
+    [[gnu::always_inline]] std::size_t tabs_from(unsigned most) const
+        requires holds_tabs
+    {
+        const std::uint64_t others = ~(tabs_ >> last_) | std::uint64_t{1} << most;
+        return static_cast<unsigned>(std::countr_zero(others));
     }
 
 private:
     [[gnu::always_inline]] void load(std::size_t at) {
         word_start_ = at;
-        marks_ = mark_(text_ + at);
+        if constexpr (holds_tabs) {
+            const MarkWords words = mark_(text_ + at);
+            marks_ = words.marks;
+            tabs_ = words.tabs;
+        } else {
+            marks_ = mark_(text_ + at);
+        }
     }
 
     const char* text_;
     Mark mark_;
     std::size_t word_start_ = 0;  // the offset of the marks held
     std::uint64_t marks_ = 0;     // bit i: the byte at word_start_ + i is marked
+    std::uint64_t tabs_ = 0;      // bit i: that byte is a marked tab (where the marks hold them)
+    unsigned last_ = 0;           // the place in the word of the mark that next() gave last
 };
 
 }  // namespace srclist

@@ -39,6 +39,7 @@ extern const KernelSet<ShortLinesSet> short_lines_ssse3;
 extern const KernelSet<DecodeCode> decode_avx2;
 extern const KernelSet<MarkSet> marks_avx2;
 extern const KernelSet<ShortLinesSet> short_lines_avx2;
+extern const KernelSet<ShortLinesSet> short_lines_avx512;
 extern const KernelSet<CountRun> count_run_avx2;
 #endif
 
@@ -67,7 +68,7 @@ inline constexpr const KernelSet<MarkSet>* mark_sets[] = {
 inline constexpr const KernelSet<ShortLinesSet>* short_lines_sets[] = {
     &short_lines_plain,
 #if SRCLIST_X86
-    &short_lines_sse2, &short_lines_ssse3, &short_lines_avx2,
+    &short_lines_sse2, &short_lines_ssse3, &short_lines_avx2, &short_lines_avx512,
 #endif
 #if SRCLIST_NEON
     &short_lines_neon,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/byte_marks.hpp"
 #include "kernels/marked_bytes.hpp"
 #include "kernels/vector_code.hpp"
 
@@ -45,19 +46,29 @@ static_assert(marked::line_feed < 15 && marked::nul < 15 && marked::tab < 15 &&
 // other, and a marked byte's entry is greater than that byte alone (the
 // others with its low four bits are 16 or more above it). Two steps for 32
 // bytes in both modes, where comparing with each marked byte takes five.
-// Not forced inline: a caller built for AVX2 takes it in.
+// The tabs among the marks (none where tabs are not marked) take one more
+// compare; a caller that asks only for the marks leaves it out. Not forced
+// inline: a caller built for AVX2 takes it in.
 template <bool high>
-[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mark_avx2_by(const char* bytes, const LowNibbleTable& lookup) {
+[[SRCLIST_TARGET_AVX2]] inline MarkWords mark_words_avx2_by(const char* bytes, const LowNibbleTable& lookup) {
     const __m256i table =
         _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lookup.bytes.data())));
-    std::uint64_t marks = 0;
+    MarkWords words{0, 0};
     for (unsigned i = 0; i < mark_word_span; i += 32) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + i));
         const __m256i looked_up = _mm256_shuffle_epi8(table, v);
         const __m256i hit = high ? _mm256_cmpgt_epi8(looked_up, v) : _mm256_cmpeq_epi8(looked_up, v);
-        marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+        const __m256i tab = _mm256_cmpeq_epi8(v, _mm256_set1_epi8(marked::tab));
+        words.marks |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hit))} << i;
+        words.tabs |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(tab))} << i;
     }
-    return marks;
+    words.tabs &= words.marks;
+    return words;
+}
+
+template <bool high>
+[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mark_avx2_by(const char* bytes, const LowNibbleTable& lookup) {
+    return mark_words_avx2_by<high>(bytes, lookup).marks;
 }
 
 }  // namespace srclist

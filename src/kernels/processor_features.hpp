@@ -22,11 +22,15 @@ constexpr Features avx2 = 1u << 6;
 constexpr Features bmi = 1u << 7;
 constexpr Features bmi2 = 1u << 8;
 constexpr Features lzcnt = 1u << 9;
+constexpr Features avx512f = 1u << 10;  // with the system saving the mask and 512-bit registers
+constexpr Features avx512bw = 1u << 11;
+constexpr Features avx512vbmi2 = 1u << 12;
 }  // namespace feature
 
 // The features that a target attribute's list ("avx2,bmi2,...") lets the
 // compiler use: each one named, and those the compiler takes with it (AVX2
-// brings AVX and every SSE below). A name this does not know is no
+// brings AVX and every SSE below, AVX-512 F brings AVX2; it brings FMA and
+// F16C too, which no code here uses, so they are not asked). A name this does not know is no
 // constant, so a list with one does not compile.
 consteval Features features_named(std::string_view list) {
     struct Name {
@@ -35,6 +39,7 @@ consteval Features features_named(std::string_view list) {
     };
     constexpr Features sse4_1 = feature::sse4_1 | feature::ssse3 | feature::sse3;
     constexpr Features avx = feature::avx | feature::sse4_2 | sse4_1;
+    constexpr Features avx512f = feature::avx512f | feature::avx2 | avx;
     constexpr Name names[] = {
         {"sse3", feature::sse3},
         {"ssse3", feature::ssse3 | feature::sse3},
@@ -46,6 +51,9 @@ consteval Features features_named(std::string_view list) {
         {"bmi", feature::bmi},
         {"bmi2", feature::bmi2},
         {"lzcnt", feature::lzcnt},
+        {"avx512f", avx512f},
+        {"avx512bw", feature::avx512bw | avx512f},
+        {"avx512vbmi2", feature::avx512vbmi2 | avx512f},
     };
     Features features = 0;
     while (!list.empty()) {

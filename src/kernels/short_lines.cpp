@@ -64,6 +64,11 @@ template <bool tabs>
 }
 
 template <bool tabs>
+[[SRCLIST_TARGET_AVX512]] ShortLines list_avx512(const char* text, char* out, std::uint32_t most) {
+    return list_stretch_avx512<tabs>(text, out, most);
+}
+
+template <bool tabs>
 [[gnu::always_inline]] inline StretchMarks marks_sse2(const char* text) {
     StretchMarks marks{0, 0};
     for (unsigned i = 0; i < short_lines_stretch; i += 16) {
@@ -128,6 +133,7 @@ const KernelSet<ShortLinesSet> short_lines_plain = {"plain", 0, {{list_portable<
 const KernelSet<ShortLinesSet> short_lines_sse2 = {"sse2", 0, {{list_sse2<false>, list_sse2<true>}}};
 const KernelSet<ShortLinesSet> short_lines_ssse3 = {"ssse3", needs::ssse3, {{list_ssse3<false>, list_ssse3<true>}}};
 const KernelSet<ShortLinesSet> short_lines_avx2 = {"avx2", needs::avx2, {{list_avx2<false>, list_avx2<true>}}};
+const KernelSet<ShortLinesSet> short_lines_avx512 = {"avx512", needs::avx512, {{list_avx512<false>, list_avx512<true>}}};
 #endif
 #if SRCLIST_NEON
 const KernelSet<ShortLinesSet> short_lines_neon = {"neon", 0, {{list_neon<false>, list_neon<true>}}};

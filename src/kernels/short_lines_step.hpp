@@ -117,6 +117,37 @@ template <bool tabs>
     return list_stretch<stretch_marks_avx2<tabs>, keep_first_bmi2, spread_ssse3>(text, out, most);
 }
 
+// The same with AVX-512 VBMI2: the places of the source's bytes among the
+// output's, two places a byte (a carriage return's, taken only before a
+// line feed, then the byte's) kept by an extract, 32 bytes to a word; then
+// two expanding loads put the bytes in those places over a vector of
+// carriage returns, 128 bytes in two stores. The 64 bytes lie in the
+// region; what is stored past `size` bytes and their carriage returns is
+// in the room of 2 * 64 bytes.
+// Of 32 bytes with line feeds `feeds`: the places of the bytes among their
+// 32 and one more for each line feed.
+[[SRCLIST_TARGET_AVX512]] inline std::uint64_t byte_places(std::uint32_t feeds) {
+    constexpr std::uint64_t returns = 0x5555555555555555, bytes = 0xAAAAAAAAAAAAAAAA;
+    return _pext_u64(bytes, _pdep_u64(feeds, returns) | bytes);
+}
+
+[[SRCLIST_TARGET_AVX512]] inline void spread_avx512(const char* text, std::size_t /*size*/, std::uint64_t lf,
+                                                    char* out) {
+    const std::uint64_t low = byte_places(static_cast<std::uint32_t>(lf));
+    const std::uint64_t high = byte_places(static_cast<std::uint32_t>(lf >> 32));
+    const unsigned low_count = 32 + static_cast<unsigned>(std::popcount(static_cast<std::uint32_t>(lf)));  // 32 to 64
+    const std::uint64_t first = low | (low_count < 64 ? high << low_count : 0);
+    const std::uint64_t second = low_count < 64 ? high >> (64 - low_count) : high;
+    const __m512i cr = _mm512_set1_epi8('\r');
+    _mm512_storeu_si512(out, _mm512_mask_expandloadu_epi8(cr, first, text));
+    _mm512_storeu_si512(out + 64, _mm512_mask_expandloadu_epi8(cr, second, text + std::popcount(first)));
+}
+
+template <bool tabs>
+[[gnu::always_inline]] inline ShortLines list_stretch_avx512(const char* text, char* out, std::uint32_t most) {
+    return list_stretch<stretch_marks_avx2<tabs>, keep_first_bmi2, spread_avx512>(text, out, most);
+}
+
 #endif
 
 }  // namespace srclist::stretch

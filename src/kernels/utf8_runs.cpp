@@ -1,19 +1,19 @@
-// The count of a run's columns by its lead bytes, in AVX2 (32 bytes a step)
-// and NEON (16); elsewhere only an ASCII run is counted here. Both find,
-// for each byte of a step, whether it is above 0x7F, whether it is a
-// continuation byte, whether it leads three bytes, and what kind of lead
-// it is (two table lookups by its high and its low four bits, as in the
-// marks); the rest is the same word arithmetic.
+// The count of a run's columns by its lead bytes, in AVX2 (32 bytes a step,
+// utf8_runs_step.hpp) and NEON (16); elsewhere only an ASCII run is counted
+// here.
 #include "kernels/utf8_runs.hpp"
 
 #include <bit>
 
 #include "kernels/kernel_sets.hpp"
 #include "kernels/swar.hpp"
+#include "kernels/utf8_runs_step.hpp"
 #include "kernels/vector_code.hpp"
 
 namespace srclist {
 namespace {
+
+using namespace runs;
 
 // Where there is no vector code for the count: only an ASCII run is
 // counted here, eight bytes a word.
@@ -25,186 +25,6 @@ int count_ascii(const char* run, std::size_t length, const VouchedLeads&) {
     return (bytes & swar::every_byte(0x80)) == 0 ? 0 : run_not_counted;
 }
 
-#if SRCLIST_X86 || SRCLIST_NEON
-// By a byte's high four bits, the bits of VouchedLeads that stand for it
-// (none below 0xC0, nor from 0xF0); ANDed with the lookup by its low four
-// bits, it is 0 for a lead byte not vouched for, below 16 for one of one
-// column fewer, a multiple of 16 for one of two fewer, and neither for one
-// whose characters are vouched for one by one.
-constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0};
-
-// What a step sees of its bytes: `bits` bits for each, in memory order.
-struct StepMasks {
-    std::uint64_t high;         // above 0x7F
-    std::uint64_t lead;         // of those, from 0xC0 (the others' may be set)
-    std::uint64_t three_bytes;  // of the lead bytes, from 0xE0 to 0xEF (the others' may be set)
-    std::uint64_t high_four;    // the lookup's high four bits are not all 0: two fewer, or one by one
-    std::uint64_t no_low_four;  // its low four bits are all 0: not one fewer, nor one by one
-};
-
-// The run's steps of `step` bytes, in order. A lead byte takes one
-// continuation byte after it, two if it leads three bytes; the run is
-// counted only if those are its continuation bytes, each just once, and
-// every lead byte or its block vouches for its character. A character cut
-// short by the run's end leaves a continuation byte expected, and the run
-// is not counted.
-template <unsigned step, unsigned bits>
-class RunCount {
-public:
-    // `kept`: the bits of the step that stand for bytes of the run (all
-    // but in its last step).
-    void add(const StepMasks& m, const char* bytes, std::uint64_t kept, const VouchedLeads& leads) {
-        constexpr unsigned width = step * bits;
-        const std::uint64_t high = m.high & kept;
-        const std::uint64_t lead = high & m.lead;
-        const std::uint64_t continuation = high ^ lead;
-        const std::uint64_t three = lead & m.three_bytes;
-        wrong_ |= lead & m.no_low_four & ~m.high_four;
-        if constexpr (width < 64) {
-            // The bytes expected and not found, those of the next step in
-            // the same word above: kept whole until then, so that a run of
-            // one step tests them once.
-            wrong_ |= missed_ & ~(~std::uint64_t{0} << width);
-            missed_ = (lead << bits | three << 2 * bits | missed_ >> width) ^ continuation;
-        } else {
-            wrong_ |= (lead << bits | three << 2 * bits | carry_) ^ continuation;
-            carry_ = lead >> (width - bits) | three >> (width - 2 * bits);
-        }
-        const std::uint64_t by_character = lead & m.high_four & ~m.no_low_four;
-        const std::uint64_t by_lead = lead ^ by_character;
-        fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
-        if (by_character != 0) add_characters(by_character, three, reinterpret_cast<const unsigned char*>(bytes), leads);
-    }
-
-    int beyond() const {
-        if ((wrong_ | carry_ | missed_) != 0 || looked_up_ >= VouchedLeads::not_vouched) return run_not_counted;
-        return -static_cast<int>(fewer_bits_ / bits + fewer_);
-    }
-
-private:
-    // One lookup a character, those of three bytes and of two apart; a
-    // byte's bits but the first left out. A character not vouched for adds
-    // not_vouched, more than the counts of a step's bytes can sum to.
-    void add_characters(std::uint64_t by_character, std::uint64_t three, const unsigned char* bytes,
-                        const VouchedLeads& leads) {
-        constexpr std::uint64_t first_bits = bits == 1 ? ~std::uint64_t{0} : 0x1111111111111111;
-        const auto at = [bytes](std::uint64_t left) { return bytes + static_cast<unsigned>(std::countr_zero(left)) / bits; };
-        unsigned sum = 0;
-        for (std::uint64_t left = by_character & three & first_bits; left != 0; left &= left - 1)
-            sum += leads.fewer_of_three(at(left));
-        for (std::uint64_t left = by_character & ~three & first_bits; left != 0; left &= left - 1)
-            sum += leads.fewer_of_two(at(left));
-        looked_up_ |= sum;
-        fewer_ += sum;
-    }
-
-    std::uint64_t carry_ = 0;   // continuation bytes the step before expects at the start of this one
-    std::uint64_t missed_ = 0;  // in steps of fewer than 64 bits, the last step's test of them
-    std::uint64_t wrong_ = 0;
-    unsigned fewer_bits_ = 0;
-    unsigned fewer_ = 0;      // of the characters looked up one by one
-    unsigned looked_up_ = 0;  // their sums a step, ORed
-};
-#endif
-
-#if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] inline std::uint64_t mask_avx2(__m256i hits) {
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
-}
-
-// The constants of a step, each one load: the lookup by high four bits in
-// both halves, and the low four bits of every byte.
-alignas(32) constexpr std::array<std::uint8_t, 32> by_high_bits_avx2 = [] {
-    std::array<std::uint8_t, 32> both{};
-    for (std::size_t i = 0; i < 32; ++i) both[i] = by_high_bits[i % 16];
-    return both;
-}();
-alignas(32) constexpr std::array<std::uint8_t, 32> low_four_avx2 = [] {
-    std::array<std::uint8_t, 32> all{};
-    all.fill(0x0F);
-    return all;
-}();
-
-[[SRCLIST_TARGET_AVX2]] inline __m256i load_avx2(const void* p) {
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-
-// What a step sees of the 32 bytes `v`.
-struct LookupsAvx2 {
-    __m256i by_high, by_low, low_four;
-};
-
-[[SRCLIST_TARGET_AVX2]] inline LookupsAvx2 lookups_avx2(const VouchedLeads& leads) {
-    __m256i low_four = load_avx2(low_four_avx2.data());
-    __asm__("" : "+x"(low_four));  // one load kept in one register, not built twice from its value
-    return {load_avx2(by_high_bits_avx2.data()),
-            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(leads.by_low().data()))),
-            low_four};
-}
-
-[[SRCLIST_TARGET_AVX2]] inline StepMasks masks_avx2(__m256i v, const LookupsAvx2& lookups) {
-    const __m256i high_four = _mm256_and_si256(_mm256_srli_epi16(v, 4), lookups.low_four);
-    const __m256i looked_up = _mm256_and_si256(_mm256_shuffle_epi8(lookups.by_high, high_four),
-                                               _mm256_shuffle_epi8(lookups.by_low, _mm256_and_si256(v, lookups.low_four)));
-    const __m256i no_low_four = _mm256_cmpeq_epi8(_mm256_and_si256(looked_up, lookups.low_four), _mm256_setzero_si256());
-    // Bits 6 and 5 of each byte moved to its top: a byte above 0x7F with bit
-    // 6 set leads a character, and a lead byte with bit 5 set leads three
-    // bytes (or four, and is never vouched for).
-    return {mask_avx2(v), mask_avx2(_mm256_add_epi8(v, v)), mask_avx2(_mm256_slli_epi16(v, 2)),
-            mask_avx2(_mm256_cmpgt_epi8(looked_up, lookups.low_four)), mask_avx2(no_low_four)};
-}
-
-// A run longer than 32 bytes, in steps of 64: the masks of two loads in
-// each word.
-[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] int count_long_run_avx2(const char* run,
-                                                                                 std::size_t length,
-                                                                                 const VouchedLeads& leads) {
-    const LookupsAvx2 lookups = lookups_avx2(leads);
-    RunCount<64, 1> count;
-    for (std::size_t at = 0; at < length; at += 64) {
-        const StepMasks m = masks_avx2(load_avx2(run + at), lookups);
-        const StepMasks m2 = masks_avx2(load_avx2(run + at + 32), lookups);
-        const std::uint64_t kept = length - at >= 64 ? ~std::uint64_t{0} : _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length - at));
-        count.add({m.high | m2.high << 32, m.lead | m2.lead << 32, m.three_bytes | m2.three_bytes << 32,
-                   m.high_four | m2.high_four << 32, m.no_low_four | m2.no_low_four << 32},
-                  run + at, kept, leads);
-    }
-    return count.beyond();
-}
-
-// A run of up to 32 bytes, not all ASCII, in one step.
-[[SRCLIST_TARGET_AVX2]] inline int count_step_avx2(const char* run, std::size_t length,
-                                                                  const VouchedLeads& leads) {
-    RunCount<32, 1> count;
-    count.add(masks_avx2(load_avx2(run), lookups_avx2(leads)), run, _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length)),
-              leads);
-    return count.beyond();
-}
-
-// Most runs before a tab end within 32 bytes, and are counted in one step
-// (many of them ASCII, told by their first mask alone). Most of the longer
-// ones are code around a string, whose bytes above 0x7F lie within 32:
-// the ASCII bytes before and after add no columns and break no character,
-// so only the bytes from the first above 0x7F to the last are counted,
-// in one step where they fit.
-[[SRCLIST_TARGET_AVX2]] int count_by_leads_avx2(const char* run, std::size_t length, const VouchedLeads& leads) {
-    if (length <= 32) {
-        if ((mask_avx2(load_avx2(run)) & _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(length))) == 0) return 0;
-        return count_step_avx2(run, length, leads);
-    }
-    if (length > 64) return count_long_run_avx2(run, length, leads);
-    const auto head = static_cast<std::uint32_t>(mask_avx2(load_avx2(run)));
-    const auto tail = static_cast<std::uint32_t>(mask_avx2(load_avx2(run + length - 32)));
-    if ((head | tail) == 0) return 0;
-    const std::size_t first = head != 0 ? static_cast<unsigned>(std::countr_zero(head))
-                                        : length - 32 + static_cast<unsigned>(std::countr_zero(tail));
-    const std::size_t end = tail != 0 ? length - static_cast<unsigned>(std::countl_zero(tail))
-                                      : 32 - static_cast<unsigned>(std::countl_zero(head));
-    if (end - first <= 32) return count_step_avx2(run + first, end - first, leads);
-    return count_long_run_avx2(run, length, leads);
-}
-#endif
-
 #if SRCLIST_NEON
 // NEON has no movemask: a narrowing shift keeps four bits of each byte,
 // 64 bits for 16 bytes.
@@ -212,20 +32,36 @@ std::uint64_t nibble_mask(uint8x16_t hits) {
     return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(hits), 4)), 0);
 }
 
+// The masks of the 16 bytes at `bytes`.
+StepMasks masks_neon(const char* bytes, uint8x16_t by_high, uint8x16_t by_low) {
+    const uint8x16_t low_four = vdupq_n_u8(0x0F);
+    const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(bytes));
+    const uint8x16_t high_four = vshrq_n_u8(v, 4);
+    const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
+    return {nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),          nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xC0))),
+            nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xE0))),          nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xF0))),
+            nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vceqzq_u8(vandq_u8(looked_up, low_four)))};
+}
+
+// Each step's masks made one step ahead, for the continuation bytes of the
+// step before.
 int count_by_leads_neon(const char* run, std::size_t length, const VouchedLeads& leads) {
     const uint8x16_t by_high = vld1q_u8(by_high_bits.data());
     const uint8x16_t by_low = vld1q_u8(leads.by_low().data());
-    const uint8x16_t low_four = vdupq_n_u8(0x0F);
+    const auto kept_from = [length](std::size_t at) {
+        return length - at >= 16 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - 4 * (length - at));
+    };
     RunCount<16, 4> count;
+    StepMasks m = masks_neon(run, by_high, by_low);
     for (std::size_t at = 0; at < length; at += 16) {
-        const std::uint64_t kept = length - at >= 16 ? ~std::uint64_t{0} : ~std::uint64_t{0} >> (64 - 4 * (length - at));
-        const uint8x16_t v = vld1q_u8(reinterpret_cast<const std::uint8_t*>(run) + at);
-        const uint8x16_t high_four = vshrq_n_u8(v, 4);
-        const uint8x16_t looked_up = vandq_u8(vqtbl1q_u8(by_high, high_four), vqtbl1q_u8(by_low, vandq_u8(v, low_four)));
-        count.add({nibble_mask(vcgeq_u8(v, vdupq_n_u8(0x80))),
-                   nibble_mask(vcgeq_u8(v, vdupq_n_u8(0xC0))), nibble_mask(vceqq_u8(high_four, vdupq_n_u8(0x0E))),
-                   nibble_mask(vcgtq_u8(looked_up, low_four)), nibble_mask(vceqzq_u8(vandq_u8(looked_up, low_four)))},
-                  run + at, kept, leads);
+        StepMasks next{};
+        std::uint64_t next_continuation = 0;
+        if (at + 16 < length) {
+            next = masks_neon(run + at + 16, by_high, by_low);
+            next_continuation = next.high & ~next.lead & kept_from(at + 16);
+        }
+        count.add(m, next_continuation, run + at, kept_from(at), leads);
+        m = next;
     }
     return count.beyond();
 }

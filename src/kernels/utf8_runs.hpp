@@ -31,9 +31,10 @@ namespace srclist {
 //
 // A character vouched for one by one has its count of columns fewer than
 // its bytes, 0 to 3, in a table of a byte for each character of two and
-// three bytes; not_vouched where it is not vouched for (not learned yet,
-// or no well-formed character: 0xE0 with a second byte below 0xA0,
-// overlong; 0xED with one above 0x9F, surrogates). The place of a
+// three bytes; not_vouched where it is not vouched for (not learned yet),
+// and 0 where the bytes are no well-formed character (0xC0 and 0xC1, and
+// 0xE0 with a second byte below 0xA0, overlong; 0xED with one above 0x9F,
+// surrogates): each of those bytes is one column. The place of a
 // character of three bytes is its code point with bits 13 and 7 flipped,
 // that of one of two bytes the same past the 65,536 places of three: what
 // its bytes give shifted and XORed, with no step more (the bits that
@@ -62,6 +63,29 @@ public:
         fewer_[place(code)] = static_cast<std::uint8_t>(columns_fewer);
     }
 
+    // A block of 64 characters of four bytes (from U+10000, those that
+    // differ in their last byte) whose characters all take `columns_fewer`
+    // (2 to 4) columns fewer than their bytes; or mixed_block, left to the
+    // count by character for good.
+    static constexpr std::uint8_t mixed_block = not_vouched | 1;
+    void vouch_four_block(std::uint32_t code, std::uint8_t columns_fewer) {
+        if (!four_set_up_) {
+            fewer_four_.fill(0xFF);  // every block not learned
+            four_set_up_ = true;
+        }
+        const std::uint32_t block = (code - 0x10000) >> 6;
+        const auto nibble = static_cast<std::uint8_t>(columns_fewer == mixed_block ? four_mixed : columns_fewer);
+        std::uint8_t& pair = fewer_four_[block / 2];
+        pair = static_cast<std::uint8_t>(block % 2 == 0 ? (pair & 0xF0) | nibble : (pair & 0x0F) | nibble << 4);
+    }
+    // The count of a character of four bytes by its block: not_vouched
+    // where the block is not learned yet, mixed_block where it is mixed.
+    unsigned fewer_four(std::uint32_t code) const {
+        if (!four_set_up_) return not_vouched;
+        const unsigned nibble = four_nibble((code - 0x10000) >> 6);
+        return nibble == four_unknown ? not_vouched : nibble == four_mixed ? mixed_block : nibble;
+    }
+
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
     bool any_character() const { return set_up_; }  // the table below may be read
 
@@ -77,6 +101,20 @@ public:
     unsigned fewer_of_three(const unsigned char* c) const {
         return fewer_[(std::size_t{c[0]} << 12 ^ std::size_t{c[1]} << 6 ^ c[2]) - 0xE0000];
     }
+    // A lead of four bytes or more at `c` and the continuation bytes after
+    // it: the count of its character by its block, 0 where the sequence is
+    // not well-formed (one column a byte), not_vouched or more where its
+    // block is not learned or mixed. The block's place is its code point's,
+    // less U+10000, over 64: any lead from 0xF5, and any second byte out of
+    // the range of 0xF0 or 0xF4, gives a place past the table's (below 0,
+    // wrapped, for 0xF0).
+    unsigned fewer_of_four(const unsigned char* c) const {
+        const std::uint32_t block = ((c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu)) - 0x400;
+        if (block >= 0x4000) return 0;
+        if (!four_set_up_) return not_vouched;
+        const unsigned nibble = four_nibble(block);
+        return nibble <= 4 ? nibble : not_vouched;
+    }
 
 private:
     static std::size_t place(std::uint32_t code) { return (code ^ 0x2080) + (code < 0x800 ? 0xE000 : 0); }
@@ -88,19 +126,30 @@ private:
     void set_up() {
         if (set_up_) return;
         fewer_.fill(not_vouched);
+        for (std::uint32_t code = 0; code < 0x800; ++code) fewer_[code ^ 0x2080] = 0;  // overlong, of three bytes
+        for (std::uint32_t code = 0xD800; code <= 0xDFFF; ++code) fewer_[place(code)] = 0;
+        for (std::uint32_t code = 0; code < 0x80; ++code) fewer_[place(code)] = 0;  // overlong, of two bytes
         set_up_ = true;
     }
 
     std::array<std::uint8_t, 16> by_low_{};
     bool set_up_ = false;
     std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB, filled by set_up()
+    // The blocks of four bytes, four bits each (8 KiB: the listing runs on
+    // a small stack), filled when one is first learned.
+    static constexpr unsigned four_mixed = 0xE, four_unknown = 0xF;
+    unsigned four_nibble(std::uint32_t block) const { return fewer_four_[block / 2] >> (block % 2 * 4) & 0x0F; }
+    bool four_set_up_ = false;
+    std::array<std::uint8_t, 0x2000> fewer_four_;
 };
 
 // The columns that the characters of the `length` bytes at `run` take
-// beyond one a byte, if each byte above 0x7F belongs to a well-formed
-// character whose lead byte or block vouches for it; run_not_counted
-// otherwise, and always where the level has no vector code for it and
-// the run is not ASCII. The 63 bytes after the run are readable.
+// beyond one a byte, if the lead byte or block of each well-formed
+// character of two bytes or more vouches for it (a byte of no well-formed
+// character is one column, and adds nothing); run_not_counted otherwise,
+// and always where the level has no vector code for it and the run is not
+// ASCII. No character crosses the run's end, and the 63 bytes after it are
+// readable.
 constexpr int run_not_counted = INT_MIN;
 using CountRun = int (*)(const char* run, std::size_t length, const VouchedLeads& leads);
 

@@ -27,9 +27,12 @@
 #define SRCLIST_FEATURES_AVX2 "avx2,bmi,bmi2,lzcnt,popcnt"
 #define SRCLIST_TARGET_SSSE3 gnu::target(SRCLIST_FEATURES_SSSE3)
 #define SRCLIST_TARGET_AVX2 gnu::target(SRCLIST_FEATURES_AVX2)
+#define SRCLIST_FEATURES_AVX512 "avx2,bmi,bmi2,lzcnt,popcnt,avx512f,avx512bw,avx512vbmi2"
+#define SRCLIST_TARGET_AVX512 gnu::target(SRCLIST_FEATURES_AVX512)
 
 namespace srclist::needs {
 inline constexpr Features ssse3 = features_named(SRCLIST_FEATURES_SSSE3);
 inline constexpr Features avx2 = features_named(SRCLIST_FEATURES_AVX2);
+inline constexpr Features avx512 = features_named(SRCLIST_FEATURES_AVX512);
 }  // namespace srclist::needs
 #endif

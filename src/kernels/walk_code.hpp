@@ -18,6 +18,8 @@
 #include "kernels/marks_x86.hpp"
 #include "kernels/short_lines.hpp"
 #include "kernels/short_lines_step.hpp"
+#include "kernels/utf8_runs.hpp"
+#include "kernels/utf8_runs_step.hpp"
 #include "kernels/vector_code.hpp"
 
 namespace srclist {
@@ -51,6 +53,16 @@ struct PlainWalk {
         }
     };
 
+    // The columns of a run of UTF-8 before a tab, through the kernel chosen
+    // for the processor.
+    struct Counts {
+        CountRun chosen;
+        explicit Counts(CountRun kernel) : chosen(kernel) {}
+        [[gnu::always_inline]] int operator()(const char* run, std::size_t length, const VouchedLeads& leads) const {
+            return chosen(run, length, leads);
+        }
+    };
+
     // 64 spaces, one fixed-size store (the compiler's constant).
     struct Blanks {
         static constexpr char spaces[65] = "                                                                ";
@@ -74,9 +86,10 @@ struct Avx2Walk {
     struct Marks {
         static constexpr LowNibbleTable tables[2] = {low_nibble_table(false, high), low_nibble_table(true, high)};
         const LowNibbleTable* lookup;
+        template <typename Kernels>  // this walk's, or those of one built on it
         Marks(const Kernels& /*kernels*/, bool tabs) : lookup(&tables[tabs]) {}
-        [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const {
-            return mark_avx2_by<high>(bytes, *lookup);
+        [[gnu::always_inline]] MarkWords operator()(const char* bytes) const {
+            return mark_words_avx2_by<high>(bytes, *lookup);
         }
     };
 
@@ -87,6 +100,16 @@ struct Avx2Walk {
         [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
             return tabs ? stretch::list_stretch_avx2<true>(text, out, most)
                         : stretch::list_stretch_avx2<false>(text, out, most);
+        }
+    };
+
+    // The columns of a run of UTF-8 before a tab by the count of AVX2,
+    // taken in: out of line, the call kept the walk of characters' marks
+    // in memory (see bench/README.md).
+    struct Counts {
+        explicit Counts(CountRun /*chosen*/) {}
+        [[gnu::always_inline]] int operator()(const char* run, std::size_t length, const VouchedLeads& leads) const {
+            return runs::count_by_leads_avx2(run, length, leads);
         }
     };
 
@@ -108,6 +131,38 @@ struct Avx2Walk {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32), blanks);
         }
     };
+};
+
+// The AVX2 walk with the stretches of short lines by AVX-512's expanding
+// loads (short_lines_step.hpp), called through the kernels' table: the
+// walk stays code built for AVX2, as g++ 12 would not take the AVX2 code
+// it inlines (its marks, stores and count) into a function built for
+// AVX-512, and called it. Its marks of 64 bytes in one step and stores of
+// 64 in one took 1.02 to 1.09 of the AVX2 walk's CPU here (with the words
+// of marks out of the mask registers), so they are AVX2's.
+struct Avx512Walk {
+    // The kernels it calls: AVX2's, and the stretches of AVX-512.
+    struct Kernels {
+        const KernelSet<DecodeCode>* decode;
+        const KernelSet<ShortLinesSet>* short_lines;
+        const KernelSet<CountRun>* count_run;
+        Features needs() const { return needs::avx2 | decode->needs | short_lines->needs | count_run->needs; }
+    };
+
+    template <bool high>
+    using Marks = Avx2Walk::Marks<high>;
+
+    struct Stretches {
+        ListShortLines chosen;
+        Stretches(const Kernels& kernels, bool tabs) : chosen(kernels.short_lines->code.by_tabs[tabs]) {}
+        [[gnu::always_inline]] ShortLines operator()(const char* text, char* out, std::uint32_t most) const {
+            return chosen(text, out, most);
+        }
+    };
+
+    using Counts = Avx2Walk::Counts;
+    using Blanks = Avx2Walk::Blanks;
+    [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) { Avx2Walk::copy64(out, from); }
 };
 #endif
 

@@ -184,8 +184,8 @@ public:
           mark_(kernels, settings.tab_width != 0),
           mark_and_high_(kernels, settings.tab_width != 0),
           tabs_(settings.tab_width != 0),
-          utf8_(settings.charset == Charset::utf8),
           widths_(kernels.count_run->code),
+          counts_(kernels.count_run->code),
           stretches_(kernels, settings.tab_width != 0) {}
 
     // Lists the whole reads of a region; at the end of the data the last
@@ -198,10 +198,11 @@ public:
     // characters on its way. (Over a first pass that ORed every byte of the
     // region to choose, long lines in UTF-8 mode took 1.085 instructions a
     // byte in place of 1.130.)
+    template <bool utf8>
     [[gnu::always_inline]] std::size_t take_region(std::string_view text, bool last) {
         const std::uint64_t lines_before = pages_.lines();
         std::size_t listed = 0;
-        if (utf8_) {
+        if constexpr (utf8) {
             listed = choose_walk<Reading::ascii>(text, last);
             if (unfinished_.pending) listed = choose_walk<Reading::characters>(text, last);
         } else {
@@ -286,8 +287,8 @@ private:
         std::size_t mark = marks.next(at);
         bool ended = false;
         const std::size_t limit = unfinished_.limit;
-        while (!ended && !(ended = print_piece<true, Reading::characters>(text, out, origin, at, mark, limit)))
-            mark = marks.next(at);
+        while (!ended && !(ended = print_piece<true, Reading::characters>(text, marks, out, origin, at, mark, limit))) {
+        }
         return {at, out};
     }
 
@@ -296,8 +297,8 @@ private:
     [[gnu::always_inline]] inline std::size_t print_read(std::string_view text, Marks<reading>& marks, char*& out,
                                                         Pages& pages, std::size_t at);
     template <bool near_limit, Reading reading>
-    [[gnu::always_inline]] inline bool print_piece(std::string_view text, char*& out,
-                                                  ColumnOrigin& origin, std::size_t& at, std::size_t mark,
+    [[gnu::always_inline]] inline bool print_piece(std::string_view text, Marks<reading>& marks, char*& out,
+                                                  ColumnOrigin& origin, std::size_t& at, std::size_t& mark,
                                                   std::size_t limit);
     [[gnu::always_inline]] inline char* expand_tabs(char* out, ColumnOrigin& origin, std::size_t run);
     [[gnu::noinline]] Expanded expand_tabs_one_by_one(char* out, std::int16_t column, std::size_t run);
@@ -313,8 +314,8 @@ private:
     const typename Walk::template Marks<false> mark_;
     const typename Walk::template Marks<true> mark_and_high_;  // for the reading of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
-    const bool utf8_;
     Utf8Widths widths_;
+    const typename Walk::Counts counts_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
     // The read of a region whose reading of ASCII met a byte above 0x7F: its
@@ -360,10 +361,10 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
     // (not checked as `mark + 7 <= limit` for each piece: dense tabs 10.53
     // instructions a byte in place of 10.35).
     const std::size_t last_far = limit - TabRuns::longest;
-    while (mark <= last_far && !(ended = print_piece<false, reading>(text, out, origin, at, mark, limit)))
-        mark = marks.next(at);
-    while (!ended && !(ended = print_piece<true, reading>(text, out, origin, at, mark, limit)))
-        mark = marks.next(at);
+    while (mark <= last_far && !(ended = print_piece<false, reading>(text, marks, out, origin, at, mark, limit))) {
+    }
+    while (!ended && !(ended = print_piece<true, reading>(text, marks, out, origin, at, mark, limit))) {
+    }
     out = end_line(out, pages);
     return at;
 }
@@ -374,8 +375,8 @@ std::size_t Listing<Walk>::print_read(std::string_view text, Marks<reading>& mar
 // the 159th byte.
 template <typename Walk>
 template <bool near_limit, Reading reading>
-bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin& origin,
-                         std::size_t& at, std::size_t mark, std::size_t limit) {
+bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, char*& out, ColumnOrigin& origin,
+                         std::size_t& at, std::size_t& mark, std::size_t limit) {
     constexpr bool characters = reading == Reading::characters;
     // The read's limit comes first. The bytes before it are plain, so the
     // read ends at it, or in UTF-8 before a character that would cross it.
@@ -388,23 +389,30 @@ bool Listing<Walk>::print_piece(std::string_view text, char*& out, ColumnOrigin&
     const std::size_t run_start = at;
     out = copy_run<Walk>(out, text.data() + at, mark - at);
     at = mark;
-    // The marked byte and the seven after it, for a run of tabs: one load
-    // for the switch and the count (two took dense tabs 11.12 instructions
-    // a byte in place of 10.90).
-    const std::uint64_t bytes = swar::load_in_memory_order(text.data() + at);
-    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
-    case marked::tab: {
+    std::uint64_t bytes = 0;
+    std::size_t run = 0;
+    if constexpr (Marks<reading>::holds_tabs) {
+        run = marks.tabs_from(TabRuns::longest);
+    } else {
+        bytes = swar::load_in_memory_order(text.data() + at);
+        // Counted only at a tab: counted at every mark, the plain levels
+        // took byte mode on C-like source to 1.04 to 1.06 of 8bc86ff's CPU.
+        if (static_cast<char>(bytes & 0xFF) == marked::tab) run = tabs_in_a_row(bytes);
+    }
+    if (run != 0) {
         // Characters of more bytes than columns (or fewer) before a tab
         // move its column.
         if constexpr (characters)
-            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at));
-        std::size_t run = tabs_in_a_row(bytes);
+            origin -= static_cast<ColumnOrigin>(widths_.columns_beyond_bytes(text.data(), run_start, at, counts_));
         const bool ends = near_limit && run >= limit - at;  // the run reaches the read's limit
         if (ends) run = limit - at;
         out = expand_tabs(out, origin, run);
         at += run;
+        if (!ends) mark = marks.next_after_tabs(at, run);
         return ends;
     }
+    if constexpr (Marks<reading>::holds_tabs) bytes = swar::load_in_memory_order(text.data() + at);
+    switch (static_cast<char>(bytes & 0xFF)) {  // the sentinel too
     case marked::line_feed:
         at += 1;
         return true;
@@ -477,8 +485,8 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
     return out + 6;
 }
 
-// The whole listing, built once for each kind of walk.
-template <typename Walk>
+// The whole listing, built once for each kind of walk and each mode.
+template <typename Walk, bool utf8>
 [[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
                                                    const ListingTitle& title, const Settings& settings,
                                                    TextOutput& printer, const typename Walk::Kernels& kernels) {
@@ -486,7 +494,7 @@ template <typename Walk>
     SourceBlocks blocks(read, input_buffer, kernels.decode->code);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
-        const std::size_t listed = listing.take_region(region.text, region.last);
+        const std::size_t listed = listing.template take_region<utf8>(region.text, region.last);
         if (printer.failed()) return ListResult::write_failed;
         if (region.last) {
             listing.finish();
@@ -497,6 +505,36 @@ template <typename Walk>
     }
 }
 
+// Each mode's listing a function of its own: the compiler allocates
+// registers over a whole function, and with both modes' walks in one, each
+// kept fewer of its values in registers (see bench/README.md).
+template <bool utf8>
+[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, std::span<char> input_buffer,
+                                           const ListingTitle& title, const Settings& settings, TextOutput& printer,
+                                           const PlainWalk::Kernels& kernels) {
+    return list_with<PlainWalk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
+
+#if SRCLIST_X86
+template <bool utf8>
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
+                                                                  std::span<char> input_buffer,
+                                                                  const ListingTitle& title,
+                                                                  const Settings& settings, TextOutput& printer,
+                                                                  const Avx2Walk::Kernels& kernels) {
+    return list_with<Avx2Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
+
+template <bool utf8>
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx512_in(const SourceReader& read,
+                                                                      std::span<char> input_buffer,
+                                                                      const ListingTitle& title,
+                                                                      const Settings& settings, TextOutput& printer,
+                                                                      const Avx512Walk::Kernels& kernels) {
+    return list_with<Avx512Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+}
+#endif
+
 }  // namespace
 
 // Each walk takes the parts of its job as they are, not gathered in a
@@ -505,14 +543,24 @@ template <typename Walk>
 // more instructions).
 ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
-    return list_with<PlainWalk>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_plain_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
 [[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
                                              const ListingTitle& title, const Settings& settings,
                                              TextOutput& printer, const Avx2Walk::Kernels& kernels) {
-    return list_with<Avx2Walk>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
+}
+
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+                                               const ListingTitle& title, const Settings& settings,
+                                               TextOutput& printer, const Avx512Walk::Kernels& kernels) {
+    if (settings.charset == Charset::utf8)
+        return list_avx512_in<true>(read, input_buffer, title, settings, printer, kernels);
+    return list_avx512_in<false>(read, input_buffer, title, settings, printer, kernels);
 }
 #endif
 

@@ -62,6 +62,23 @@ unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
     return vouched_.fewer(code);
 }
 
+// The count of a character of four bytes: by its block, learned when first
+// met (text uses few blocks beyond U+FFFF, and random code points use them
+// all, which 64 calls of wcwidth() a block learn once); a block of mixed
+// widths by the character's own width.
+unsigned Utf8Widths::four_bytes_fewer(std::uint32_t code) {
+    unsigned fewer = vouched_.fewer_four(code);
+    if (fewer == VouchedLeads::not_vouched) {
+        const std::uint32_t first = code & ~0x3Fu;
+        unsigned shared = 4 - static_cast<unsigned>(utf8_width(first));
+        for (std::uint32_t other = first + 1; other < first + 64; ++other)
+            if (4 - static_cast<unsigned>(utf8_width(other)) != shared) shared = VouchedLeads::mixed_block;
+        vouched_.vouch_four_block(first, static_cast<std::uint8_t>(shared));
+        fewer = shared;
+    }
+    return fewer == VouchedLeads::mixed_block ? 4 - static_cast<unsigned>(width(code)) : fewer;
+}
+
 int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {
     int beyond = 0;
     for (std::size_t at = from; at < to;) {
@@ -87,7 +104,7 @@ int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size
         if (character.length == 2 || character.length == 3) {
             beyond -= static_cast<int>(columns_fewer(character.code, character.length));
         } else if (character.length == 4) {
-            beyond += width(character.code) - 4;
+            beyond -= static_cast<int>(four_bytes_fewer(character.code));
         }
         at += character.length;
     }

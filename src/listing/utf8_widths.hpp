@@ -44,10 +44,17 @@ public:
     // The columns that the characters of [from, to) take beyond one a byte
     // (negative where they take fewer). No character crosses `to`, and the
     // 63 bytes after it are readable.
-    int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
+    // `count` counts a run by its lead bytes as a CountRun does: the one
+    // given here, or one that the listing's walk takes in.
+    template <typename Count>
+    [[gnu::always_inline]] int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to,
+                                                    const Count& count) {
         if (from == to) return 0;  // most are: the tabs that indent a line
-        const int counted = count_run_(text + from, to - from, vouched_);
+        const int counted = count(text + from, to - from, vouched_);
         return counted != run_not_counted ? counted : columns_one_by_one(text, from, to);
+    }
+    int columns_beyond_bytes(const char* text, std::size_t from, std::size_t to) {
+        return columns_beyond_bytes(text, from, to, count_run_);
     }
 
     // The leads and characters learned so far, as the count of runs reads them.
@@ -58,6 +65,7 @@ private:
     void learn_block(std::uint32_t code, std::size_t length);
     std::uint8_t learn_characters(std::uint32_t first, std::size_t length);
     unsigned columns_fewer(std::uint32_t code, std::size_t length);
+    unsigned four_bytes_fewer(std::uint32_t code);
 
     // What a lead's blocks learned so far say of it: how many there are,
     // and the count that all their characters share (1 or 2), or mixed.

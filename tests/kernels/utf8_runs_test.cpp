@@ -16,11 +16,15 @@ class CountRunSets : public test::WithEachSet<CountRun> {};
 SRCLIST_EACH_SET(CountRunSets, CountRun, count_run_sets);
 
 // As Utf8Widths learns them in C.UTF-8: é, Greek and Cyrillic one column
-// fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two.
+// fewer, CJK from U+4E00 one fewer, the combining marks from U+0300 two;
+// and one character, hiragana あ, so that the table of characters is made
+// (until then a sequence that is not well-formed is left to the count by
+// character with every other that its lead does not vouch for).
 VouchedLeads some_leads() {
     VouchedLeads leads;
     for (const int lead : {0xC3, 0xCE, 0xD0, 0xE4, 0xE6}) leads.vouch(static_cast<std::uint8_t>(lead), 1);
     leads.vouch(0xCC, 2);
+    leads.vouch_character(0x3042, 1);
     return leads;
 }
 
@@ -52,19 +56,26 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
         {std::string(50, 'b'), 0, true},
         {a31.substr(11) + "\xC3\xA9" + a31.substr(11) + "\xE4\xB8\xAD", -2, false},
         {"\xC3\xA9" + a31 + a31.substr(20) + "\xE4\xB8\xAD", -2, false},
-        {a31 + "\xA9" "abc", run_not_counted, false},
-        {a31 + "x\xE4\xB8", run_not_counted, false},
-        {"\xA9" + a31 + "\xC3\xA9", run_not_counted, false},
-        {"\xC3" "A", run_not_counted, false},  // cut short
-        {"\xE4\xB8" "A", run_not_counted, false},
-        {"a\xA9", run_not_counted, false},  // a stray continuation byte
-        {"\xC3\xA9\xA9", run_not_counted, false},
-        {"x\xC3", run_not_counted, false},  // cut short by the run's end
-        {a31 + "\xE4\xB8", run_not_counted, false},
-        {"\xE0\xA0\x80", run_not_counted, false},  // leads never vouched for
+        // A byte of no well-formed character is one column.
+        {a31 + "\xA9" "abc", 0, false},  // a stray continuation byte
+        {a31 + "x\xE4\xB8", 0, false},  // cut short by the run's end
+        {"\xA9" + a31 + "\xC3\xA9", -1, false},
+        {"\xC3" "A", 0, false},  // cut short
+        {"\xE4\xB8" "A", 0, false},
+        {"a\xA9", 0, false},
+        {"\xC3\xA9\xA9", -1, false},
+        {"x\xC3", 0, false},
+        {a31 + "\xE4\xB8", 0, false},
+        {"\xC0\x80", 0, false},  // leads of no well-formed character
+        {"\xC1\xBF\xF5\x80\x80\x80\xFF", 0, false},
+        {"\xE0\x9F\xBF", 0, false},  // overlong
+        {"\xED\xA0\x80", 0, false},  // a surrogate
+        {"\xF0\x8F\xBF\xBF", 0, false},  // overlong
+        {"\xF4\x90\x80\x80", 0, false},  // above U+10FFFF
+        {"\xF0\x9F\x98" "a", 0, false},
+        {"\xE0\xA0\x80", run_not_counted, false},  // leads vouched for by character alone
         {"\xED\x9F\xBF", run_not_counted, false},
-        {"\xF0\x9F\x98\x80", run_not_counted, false},
-        {"\xC0\x80", run_not_counted, false},
+        {"\xF0\x9F\x98\x80", run_not_counted, false},  // a block of four bytes not learned
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
     };
     const VouchedLeads leads = some_leads();
@@ -79,9 +90,10 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
     }
 }
 
-// A lead byte, a stray continuation byte and a whole character at every
-// place of runs that span one to three steps: the last byte of a step is
-// checked as each other is.
+// A lead byte cut short, a stray continuation byte and whole characters of
+// two and three bytes at every place of runs that span one to three steps:
+// the last bytes of a step are checked as each other is, with the next
+// step's continuation bytes.
 TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
     const KernelSet<CountRun>* set = GetParam();
     const VouchedLeads leads = some_leads();
@@ -97,11 +109,11 @@ TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
             };
             const std::string where = std::string(set->level) + " length " + std::to_string(length) +
                                       " at " + std::to_string(at);
-            EXPECT_EQ(counted("\xC3"), run_not_counted) << where;  // cut short by the next byte
-            EXPECT_EQ(counted("\xA9"), run_not_counted) << where;
-            if (at + 1 < length) {
-                EXPECT_EQ(counted("\xC3\xA9"), -1) << where;
-            }
+            EXPECT_EQ(counted("\xC3"), 0) << where;  // cut short by the next byte
+            EXPECT_EQ(counted("\xA9"), 0) << where;
+            EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
+            EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
+            EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
         }
     }
 }

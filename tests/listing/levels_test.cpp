@@ -33,10 +33,10 @@ TEST(SimdLevels, ClimbFromPlainAndAreNamedOnce) {
 // takes the best); a level of the build that the processor lacks gives
 // the best it has.
 TEST(SimdLevels, AnyOtherNameIsNone) {
-    for (const std::string_view name : {"", "AVX2", "Plain", "avx", "sse", "sse2 ", "avx512", "sve", "x"})
+    for (const std::string_view name : {"", "AVX2", "Plain", "avx", "sse", "sse2 ", "avx512bw", "AVX512", "sve", "x"})
         EXPECT_EQ(level_named(name), std::nullopt) << name;
 #if SRCLIST_X86
-    for (const std::string_view name : {"plain", "sse2", "ssse3", "avx2"}) EXPECT_TRUE(level_named(name)) << name;
+    for (const std::string_view name : {"plain", "sse2", "ssse3", "avx2", "avx512"}) EXPECT_TRUE(level_named(name)) << name;
     EXPECT_EQ(level_named("neon"), std::nullopt);
 #endif
 }
@@ -64,7 +64,9 @@ std::string expected_levels() {
         std::string levels = "plain sse2";
         if (!has({"pni", "ssse3"})) return levels;
         levels += " ssse3";
-        if (has({"avx", "avx2", "bmi1", "bmi2", "abm", "popcnt", "sse4_1", "sse4_2"})) levels += " avx2";
+        if (!has({"avx", "avx2", "bmi1", "bmi2", "abm", "popcnt", "sse4_1", "sse4_2"})) return levels;
+        levels += " avx2";
+        if (has({"avx512f", "avx512bw", "avx512_vbmi2"})) levels += " avx512";
         return levels;
     }
 #endif
@@ -91,6 +93,9 @@ TEST(ProcessorFeatures, ListsTakeWhatTheCompilerTakesWithThem) {
     EXPECT_EQ(features_named("avx2"), feature::avx2 | feature::avx | feature::sse4_2 | feature::sse4_1 |
                                           feature::ssse3 | feature::sse3);
     EXPECT_NE(needs::avx2 & feature::lzcnt, 0u);
+    EXPECT_EQ(features_named("avx512bw"), feature::avx512bw | feature::avx512f | features_named("avx2"));
+    EXPECT_EQ(needs::avx512 & ~needs::avx2,
+              feature::avx512f | feature::avx512bw | feature::avx512vbmi2);  // and every feature of AVX2's
     EXPECT_TRUE(processor_has(0));
 }
 #endif

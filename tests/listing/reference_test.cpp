@@ -255,6 +255,32 @@ TEST_P(AtEachLevelMatchesReference, WhenABlockEndsAnywhereAroundALongLineAfterSh
     }
 }
 
+// Runs of 1 to 16 tabs that start at every place of a word of 64 marks, so
+// that some end inside it, at its end, or go on into the next word, after
+// ASCII and after a character of two bytes, and before a letter, the line
+// feed or a NUL; as bytes and as characters.
+TEST_P(AtEachLevelMatchesReference, WhenARunOfTabsStartsAnywhereInAWordOfMarks) {
+    const SimdLevel level = GetParam();
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    for (const std::string prefix : {"abcde", "ab\xC3\xA9" "d"}) {
+        std::string source;
+        for (std::size_t run = 1; run <= 16; ++run) {
+            for (std::size_t place = 0; place < 64; ++place) {
+                const std::size_t filler = (place + 128 - (source.size() + prefix.size()) % 64) % 64;
+                if (filler > 0) source += std::string(filler - 1, 'y') + "\n";
+                source += prefix + std::string(run, '\t') + (place % 3 == 0 ? "z\n" : place % 3 == 1 ? "\n" : std::string("\0z\n", 3));
+            }
+        }
+        for (const Settings bytes : {Settings{4, 55}, Settings{1, 55}, Settings{300, 55}}) {
+            for (const Settings settings : {bytes, in_utf8(bytes)}) {
+                EXPECT_TRUE(listed(source, settings, 128 * 1024, 128 * 1024, level) == reference(source, settings))
+                    << prefix << " -T" << settings.tab_width << " " << level.name();
+            }
+        }
+    }
+}
+
 // UTF-8 text, and every kind of sequence whole, cut short or ill-formed,
 // read as characters; and the same sources read as bytes give the listing
 // of bytes (the test above has them too).

@@ -38,10 +38,6 @@ std::string block(unsigned lead, unsigned second) {
     return characters;
 }
 
-bool well_formed(unsigned lead, unsigned second) {
-    return lead >= 0xC2 && !(lead == 0xE0 && second < 0xA0) && !(lead == 0xED && second > 0x9F);
-}
-
 // The columns beyond one a byte, as the reference reads them.
 int reference_beyond(const std::string& run) {
     return test::ReferenceListing("", "", 4, 55, true).columns_of(run) - static_cast<int>(run.size());
@@ -51,9 +47,9 @@ int reference_beyond(const std::string& run) {
 // and three bytes met once. Then every block of every lead, of one width
 // or not (0xE2's punctuation, 0xE3's kana, 0xEA's and 0xED's Hangul), is
 // counted by the vector code exactly as the reference counts it, between
-// ASCII and cut across steps anywhere; the blocks that hold no well-formed
-// character (overlong after 0xE0, surrogates after 0xED, 0xC0 and 0xC1)
-// never are, nor a character cut short by the run's end.
+// ASCII and cut across steps anywhere; so are the blocks that hold no
+// well-formed character (overlong after 0xE0, surrogates after 0xED, 0xC0
+// and 0xC1), and a character cut short by the run's end.
 TEST_P(LearnedCountRunSets, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
     const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
@@ -74,14 +70,16 @@ TEST_P(LearnedCountRunSets, CountsEveryBlockAsTheReferenceDoesOnceLearned) {
                                      std::string(set->level);
             const std::size_t length = lead >= 0xE0 ? 3 : 2;
             const std::string run = "x = \"" + characters + "\" " + characters.substr(0, 5 * length);
-            if (!vector_code || !well_formed(lead, second)) {
+            if (!vector_code) {
                 EXPECT_EQ(counted(count, run, leads), run_not_counted) << name;
                 continue;
             }
             EXPECT_EQ(counted(count, run, leads), reference_beyond(run)) << name;
-            for (std::size_t cut = 1; cut < length; ++cut)
-                EXPECT_EQ(counted(count, run.substr(0, run.size() - cut), leads), run_not_counted)
+            for (std::size_t cut = 1; cut < length; ++cut) {
+                const std::string short_run = run.substr(0, run.size() - cut);
+                EXPECT_EQ(counted(count, short_run, leads), reference_beyond(short_run))
                     << name << " cut short by " << cut;
+            }
         }
     }
 }
@@ -144,6 +142,41 @@ TEST_P(LearnedCountRunSets, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
     ASSERT_EQ(learn(0x5000 + 64 * 31 + 5), -1);  // the 32nd block
     if (by_leads) {
         EXPECT_EQ(counted(count, not_met(63) + not_met(40) + "a", widths.vouched()), -2);
+    }
+}
+
+// Characters of four bytes by their blocks of 64, learned when the count
+// by character first meets one: a block of one width (emoji, CJK beyond
+// U+FFFF, a plane not assigned, tags of no width) is then counted by the
+// vector code as the reference counts it, among characters of two and
+// three bytes and ill-formed bytes, across steps; one of mixed widths is
+// always left to the count by character, which still counts it right.
+TEST_P(LearnedCountRunSets, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) {
+    const KernelSet<CountRun>* set = GetParam();
+    const test::Utf8Locale locale;
+    ASSERT_TRUE(locale.set());
+    const CountRun count = set->code;
+    const CountRun plain = count_run_plain.code;
+    const auto run_of = [](std::uint32_t code, std::size_t before) {
+        char bytes[4];
+        const std::string character(bytes, encode_utf8(code, bytes));
+        return std::string(before, 'a') + character + "\xC3\xA9" + character + "\xF0\x9F" + character + "b";
+    };
+    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u}) {
+        Utf8Widths widths(plain);
+        const std::string once = run_of(code, 0) + std::string(63, '\0');
+        ASSERT_EQ(widths.columns_beyond_bytes(once.data(), 0, once.size() - 63), reference_beyond(run_of(code, 0)));
+        bool mixed = false;
+        for (std::uint32_t other = code & ~0x3Fu; other <= (code | 0x3F); ++other)
+            mixed = mixed || utf8_width(other) != utf8_width(code & ~0x3Fu);
+        if (count == plain) continue;  // it counts ASCII runs only
+        for (std::size_t before = 0; before < 70; before += 3) {
+            const std::string run = run_of(code, before);
+            EXPECT_EQ(counted(count, run, widths.vouched()), mixed ? run_not_counted : reference_beyond(run))
+                << std::hex << code << " after " << std::dec << before << " at " << set->level;
+            const std::string again = run + std::string(63, '\0');
+            EXPECT_EQ(widths.columns_beyond_bytes(again.data(), 0, run.size(), count), reference_beyond(run));
+        }
     }
 }
 
