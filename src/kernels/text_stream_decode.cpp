@@ -1,6 +1,8 @@
 // Cutting a block at its Ctrl-Z and dropping its carriage returns: found
 // with AVX2 and dropped with SSSE3 shuffles where the processor has them,
 // memchr and memmove elsewhere.
+// (Its figure is of 2026-12, when the choice was made; today's are in
+// bench/README.md.)
 #include "kernels/text_stream_decode.hpp"
 
 #include <array>

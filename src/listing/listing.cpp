@@ -1,4 +1,8 @@
 // Pages, reads and the pieces of a read.
+// The figures below are callgrind's instructions a byte (8 MiB of each
+// corpus) or CPU time, measured when each choice was made, 2026-12-23 to
+// 2026-12-26 (those against 8bc86ff in 2027-01); today's are in
+// bench/README.md.
 #include "listing/listing.hpp"
 
 #include <algorithm>

@@ -5,6 +5,8 @@
 // is printed, not the read. Every part of the listing that must know how
 // far a read goes asks here: the end of its text at a NUL, which reads lie
 // wholly in a region, and which of those near the region's end lie in it.
+// (Its figure is of 2026-12, when the choice was made; today's are in
+// bench/README.md.)
 #pragma once
 
 #include <cstddef>

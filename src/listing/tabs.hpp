@@ -1,5 +1,7 @@
 // Tab stops: 16 columns spaced tab_width apart, and the spaces that take a
 // tab's place on the printed line.
+// (Its figure is of 2026-12, when the choice was made; today's are in
+// bench/README.md.)
 #pragma once
 
 #include <array>
