@@ -80,9 +80,9 @@ constexpr PackTable pack_table = make_pack_table();
 // 64 bytes a step: the other bytes packed to the front by one compress
 // and stored whole, the last step's load, compare and store masked to the
 // bytes left. In place, as above: the store at `out` reaches no further
-// than the bytes just loaded. On 8 MiB of CR LF source the shuffles of
-// SSSE3 took 1.44 instructions a byte (30% of the listing's), this 0.1
-// (2027-01-03).
+// than the bytes just loaded. The shuffles of SSSE3 took 1.44
+// instructions a byte of CR LF source (callgrind, 30% of the listing's);
+// with this the listing of 128 MiB took 0.925 of their CPU (2027-01-03).
 [[SRCLIST_TARGET_AVX512]] std::size_t drop_with_avx512(char* bytes, std::size_t from, std::size_t size) {
     const __m512i cr = _mm512_set1_epi8('\r');
     std::size_t out = from;
