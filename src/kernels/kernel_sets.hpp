@@ -37,6 +37,7 @@ extern const KernelSet<ShortLinesSet> short_lines_sse2;
 extern const KernelSet<DecodeCode> decode_ssse3;
 extern const KernelSet<ShortLinesSet> short_lines_ssse3;
 extern const KernelSet<DecodeCode> decode_avx2;
+extern const KernelSet<DecodeCode> decode_avx512;
 extern const KernelSet<MarkSet> marks_avx2;
 extern const KernelSet<ShortLinesSet> short_lines_avx2;
 extern const KernelSet<ShortLinesSet> short_lines_avx512;
@@ -53,7 +54,7 @@ extern const KernelSet<CountRun> count_run_neon;
 inline constexpr const KernelSet<DecodeCode>* decode_sets[] = {
     &decode_plain,
 #if SRCLIST_X86
-    &decode_ssse3, &decode_avx2,
+    &decode_ssse3, &decode_avx2, &decode_avx512,
 #endif
 };
 inline constexpr const KernelSet<MarkSet>* mark_sets[] = {

@@ -1,10 +1,12 @@
 // Cutting a block at its Ctrl-Z and dropping its carriage returns: found
-// with AVX2 and dropped with SSSE3 shuffles where the processor has them,
+// with AVX2 and dropped with SSSE3 shuffles or AVX-512's compress where the
+// processor has them,
 // memchr and memmove elsewhere.
 // (Its figure is of 2026-12, when the choice was made; today's are in
 // bench/README.md.)
 #include "kernels/text_stream_decode.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -75,6 +77,26 @@ constexpr PackTable pack_table = make_pack_table();
     return out;
 }
 
+// 64 bytes a step: the other bytes packed to the front by one compress
+// and stored whole, the last step's load, compare and store masked to the
+// bytes left. In place, as above: the store at `out` reaches no further
+// than the bytes just loaded. The shuffles of SSSE3 took 1.44
+// instructions a byte of CR LF source (callgrind, 30% of the listing's);
+// with this the listing of 128 MiB took 0.925 of their CPU (2027-01-03).
+[[SRCLIST_TARGET_AVX512]] std::size_t drop_with_avx512(char* bytes, std::size_t from, std::size_t size) {
+    const __m512i cr = _mm512_set1_epi8('\r');
+    std::size_t out = from;
+    for (std::size_t in = from; in < size; in += 64) {
+        const __mmask64 left = _bzhi_u64(~std::uint64_t{0}, static_cast<unsigned>(std::min<std::size_t>(size - in, 64)));
+        const __m512i v = _mm512_maskz_loadu_epi8(left, bytes + in);
+        const __mmask64 kept = _mm512_mask_cmpneq_epi8_mask(left, v, cr);
+        const auto count = static_cast<unsigned>(_mm_popcnt_u64(kept));
+        _mm512_mask_storeu_epi8(bytes + out, _bzhi_u64(~std::uint64_t{0}, count), _mm512_maskz_compress_epi8(kept, v));
+        out += count;
+    }
+    return out;
+}
+
 // The first carriage return or Ctrl-Z, in one pass where two searches with
 // memchr took two (0.20 instructions a byte for both, 0.14 for this, on
 // 8 MiB of long lines). Both bytes are below 32, with low four bits of
@@ -127,6 +149,7 @@ const KernelSet<DecodeCode> decode_plain = {"plain", 0, {first_cr_or_ctrl_z_memc
 #if SRCLIST_X86
 const KernelSet<DecodeCode> decode_ssse3 = {"ssse3", needs::ssse3, {first_cr_or_ctrl_z_memchr, drop_with_ssse3}};
 const KernelSet<DecodeCode> decode_avx2 = {"avx2", needs::avx2, {first_cr_or_ctrl_z_avx2, drop_with_ssse3}};
+const KernelSet<DecodeCode> decode_avx512 = {"avx512", needs::avx512, {first_cr_or_ctrl_z_avx2, drop_with_avx512}};
 #endif
 
 // Most blocks hold neither byte, and are looked at once.

@@ -44,7 +44,7 @@ constexpr PlainWalk::Kernels plain{&decode_plain, &marks_plain, &short_lines_pla
 constexpr PlainWalk::Kernels sse2{&decode_plain, &marks_sse2, &short_lines_sse2, &count_run_plain};
 constexpr PlainWalk::Kernels ssse3{&decode_ssse3, &marks_sse2, &short_lines_ssse3, &count_run_plain};
 constexpr Avx2Walk::Kernels avx2{&decode_avx2, &count_run_avx2};
-constexpr Avx512Walk::Kernels avx512{&decode_avx2, &short_lines_avx512, &count_run_avx2};
+constexpr Avx512Walk::Kernels avx512{&decode_avx512, &short_lines_avx512, &count_run_avx2};
 #endif
 #if SRCLIST_NEON
 constexpr PlainWalk::Kernels neon{&decode_plain, &marks_neon, &short_lines_neon, &count_run_neon};

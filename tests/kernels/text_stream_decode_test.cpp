@@ -22,7 +22,8 @@ std::string decoded(std::string block, const KernelSet<DecodeCode>* set, bool* e
     return block.substr(0, result.size);
 }
 
-// Carriage returns at every place of the 16-byte steps and in runs.
+// Carriage returns at every place of the 16-byte steps and in runs, and
+// whole 64-byte steps of them with nothing kept.
 std::string without_crs(const std::string& bytes) {
     std::string kept;
     for (const char c : bytes)
@@ -32,7 +33,8 @@ std::string without_crs(const std::string& bytes) {
 
 TEST_P(DecodeSets, DropsEveryCarriageReturn) {
     const KernelSet<DecodeCode>* set = GetParam();
-    std::vector<std::string> blocks = {"", "\r", "\r\r\r", "abc", "a\r\nb\r\n", std::string(40, '\r') + "z"};
+    std::vector<std::string> blocks = {"", "\r", "\r\r\r", "abc", "a\r\nb\r\n", std::string(40, '\r') + "z",
+                                       std::string(130, '\r') + "z" + std::string(64, '\r') + "y\r"};
     for (std::size_t at = 0; at < 40; ++at) {
         std::string block;
         for (std::size_t i = 0; i < 70; ++i) block += static_cast<char>('a' + i % 26);
