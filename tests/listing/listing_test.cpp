@@ -148,6 +148,12 @@ TEST(Listing, PageNumbersWrapIn16Bits) {
     EXPECT_NE(printed.find("\f" + header("0")), std::string::npos);
     // Page 65,537 is numbered 1 again and, like page 1, has no form feed.
     EXPECT_TRUE(printed.ends_with("\r\n" + header("1") + "\r\n\f"));
+    // Every head of the 65,537, in order, at the best level and the plain one.
+    std::string every;
+    for (int number = 1; number <= 65537; ++number) every += page("PROG.C", wrap16(number), {""});
+    every += "\f";
+    EXPECT_TRUE(printed == every);
+    EXPECT_TRUE(listed(std::string(65537, '\n'), one, 4096, 1 << 20, SimdLevel{}) == every);
 }
 
 // A failed read ends the listing as the end of the file does: the read in
