@@ -23,6 +23,7 @@ struct IoBuffers {
     static constexpr std::size_t size = 128 * 1024;
     std::array<char, size> input;
     std::array<char, size> output;
+    std::optional<Utf8Widths> widths;  // the tables of UTF-8 mode
 };
 static_assert(IoBuffers::size >= min_input_buffer && IoBuffers::size >= min_output_buffer);
 IoBuffers io_buffers;
@@ -92,7 +93,7 @@ ListResult list_to(const SystemCalls& sys, int source_fd, int printer_fd, const 
     const SourceReader read = [&sys, source_fd](std::span<char> buffer) {
         return read_some(sys, source_fd, buffer);
     };
-    return list_source(read, io_buffers.input, title, settings, printer, level);
+    return list_source(read, {io_buffers.input, io_buffers.widths}, title, settings, printer, level);
 }
 
 // The status after a listing, with the message of its failure if any.

@@ -21,7 +21,7 @@
 namespace srclist {
 namespace {
 
-using ListAtLevel = ListResult (*)(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+using ListAtLevel = ListResult (*)(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                                    const Settings& settings, TextOutput& printer);
 
 struct Rung {
@@ -35,8 +35,8 @@ struct Rung {
 template <const auto& kernels>
 constexpr Rung rung(std::string_view name) {
     return {name, [] { return kernels.needs(); },
-            [](const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title, const Settings& settings,
-               TextOutput& printer) { return list_walk(read, input_buffer, title, settings, printer, kernels); }};
+            [](const SourceReader& read, const ListingMemory& memory, const ListingTitle& title, const Settings& settings,
+               TextOutput& printer) { return list_walk(read, memory, title, settings, printer, kernels); }};
 }
 
 constexpr PlainWalk::Kernels plain{&decode_plain, &marks_plain, &short_lines_plain, &count_run_plain};
@@ -95,9 +95,9 @@ std::optional<SimdLevel> level_named(std::string_view name) {
     return std::nullopt;
 }
 
-ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+ListResult list_at(SimdLevel level, const SourceReader& read, const ListingMemory& memory,
                    const ListingTitle& title, const Settings& settings, TextOutput& printer) {
-    return ladder[level.rung_].list(read, input_buffer, title, settings, printer);
+    return ladder[level.rung_].list(read, memory, title, settings, printer);
 }
 
 }  // namespace srclist

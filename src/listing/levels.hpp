@@ -25,7 +25,7 @@ public:
 
 private:
     friend std::span<const SimdLevel> levels_present();
-    friend ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+    friend ListResult list_at(SimdLevel level, const SourceReader& read, const ListingMemory& memory,
                               const ListingTitle& title, const Settings& settings, TextOutput& printer);
     constexpr explicit SimdLevel(std::uint8_t rung) : rung_(rung) {}
     std::uint8_t rung_ = 0;  // on the ladder
@@ -45,7 +45,7 @@ std::optional<SimdLevel> level_named(std::string_view name);
 
 // The whole listing at `level` (as list_source in listing.hpp): its walk,
 // with its kernels.
-ListResult list_at(SimdLevel level, const SourceReader& read, std::span<char> input_buffer,
+ListResult list_at(SimdLevel level, const SourceReader& read, const ListingMemory& memory,
                    const ListingTitle& title, const Settings& settings, TextOutput& printer);
 
 }  // namespace srclist

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "kernels/byte_marks.hpp"
@@ -178,7 +179,7 @@ template <typename Walk>
 class Listing {
 public:
     Listing(const ListingTitle& title, const Settings& settings, TextOutput& printer,
-            const typename Walk::Kernels& kernels)
+            const typename Walk::Kernels& kernels, std::optional<Utf8Widths>& widths)
         : page_head_(make_page_head(title)),
           window_(printer),
           out_(window_.start()),
@@ -188,7 +189,7 @@ public:
           mark_(kernels, settings.tab_width != 0),
           mark_and_high_(kernels, settings.tab_width != 0),
           tabs_(settings.tab_width != 0),
-          widths_(kernels.count_run->code),
+          widths_(widths.emplace(kernels.count_run->code)),
           counts_(kernels.count_run->code),
           stretches_(kernels, settings.tab_width != 0) {}
 
@@ -318,7 +319,7 @@ private:
     const typename Walk::template Marks<false> mark_;
     const typename Walk::template Marks<true> mark_and_high_;  // for the reading of ASCII
     const bool tabs_;                 // tabs are expanded, and marked
-    Utf8Widths widths_;
+    Utf8Widths& widths_;  // made anew in the caller's memory
     const typename Walk::Counts counts_;
     const typename Walk::Stretches stretches_;
     bool short_lines_ = false;  // the region before had short lines
@@ -491,11 +492,11 @@ char* Listing<Walk>::start_page(char* out, Pages& pages) {
 
 // The whole listing, built once for each kind of walk and each mode.
 template <typename Walk, bool utf8>
-[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, std::span<char> input_buffer,
+[[gnu::always_inline]] inline ListResult list_with(const SourceReader& read, const ListingMemory& memory,
                                                    const ListingTitle& title, const Settings& settings,
                                                    TextOutput& printer, const typename Walk::Kernels& kernels) {
-    Listing<Walk> listing(title, settings, printer, kernels);
-    SourceBlocks blocks(read, input_buffer, kernels.decode->code);
+    Listing<Walk> listing(title, settings, printer, kernels, memory.widths);
+    SourceBlocks blocks(read, memory.input, kernels.decode->code);
     for (;;) {
         const SourceBlocks::Region region = blocks.next();
         const std::size_t listed = listing.template take_region<utf8>(region.text, region.last);
@@ -513,29 +514,29 @@ template <typename Walk, bool utf8>
 // registers over a whole function, and with both modes' walks in one, each
 // kept fewer of its values in registers (see bench/README.md).
 template <bool utf8>
-[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, std::span<char> input_buffer,
+[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
                                            const PlainWalk::Kernels& kernels) {
-    return list_with<PlainWalk, utf8>(read, input_buffer, title, settings, printer, kernels);
+    return list_with<PlainWalk, utf8>(read, memory, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
 template <bool utf8>
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
-                                                                  std::span<char> input_buffer,
+                                                                  const ListingMemory& memory,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
                                                                   const Avx2Walk::Kernels& kernels) {
-    return list_with<Avx2Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+    return list_with<Avx2Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 
 template <bool utf8>
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx512_in(const SourceReader& read,
-                                                                      std::span<char> input_buffer,
+                                                                      const ListingMemory& memory,
                                                                       const ListingTitle& title,
                                                                       const Settings& settings, TextOutput& printer,
                                                                       const Avx512Walk::Kernels& kernels) {
-    return list_with<Avx512Walk, utf8>(read, input_buffer, title, settings, printer, kernels);
+    return list_with<Avx512Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 #endif
 
@@ -545,26 +546,26 @@ template <bool utf8>
 // value: through one reference to them all, the compiler laid out the walk
 // of AVX2 otherwise (a move more for every 64 bytes of marks: long lines 2%
 // more instructions).
-ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, input_buffer, title, settings, printer, kernels);
-    return list_plain_in<false>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, memory, title, settings, printer, kernels);
+    return list_plain_in<false>(read, memory, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
                                              const ListingTitle& title, const Settings& settings,
                                              TextOutput& printer, const Avx2Walk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, input_buffer, title, settings, printer, kernels);
-    return list_avx2_in<false>(read, input_buffer, title, settings, printer, kernels);
+    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, memory, title, settings, printer, kernels);
+    return list_avx2_in<false>(read, memory, title, settings, printer, kernels);
 }
 
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, std::span<char> input_buffer,
+[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
                                                const ListingTitle& title, const Settings& settings,
                                                TextOutput& printer, const Avx512Walk::Kernels& kernels) {
     if (settings.charset == Charset::utf8)
-        return list_avx512_in<true>(read, input_buffer, title, settings, printer, kernels);
-    return list_avx512_in<false>(read, input_buffer, title, settings, printer, kernels);
+        return list_avx512_in<true>(read, memory, title, settings, printer, kernels);
+    return list_avx512_in<false>(read, memory, title, settings, printer, kernels);
 }
 #endif
 

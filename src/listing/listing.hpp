@@ -50,13 +50,13 @@ namespace srclist {
 constexpr std::size_t min_input_buffer = SourceBlocks::min_buffer;
 constexpr std::size_t min_output_buffer = 16 * 1024;
 
-// Lists the whole source on the printer through one input buffer, with
+// Lists the whole source on the printer in the caller's memory, with
 // the kernels of `level`. A read that fails ends the listing as the end of
 // the file does, and then the result tells of it; after a failed write
 // nothing more is listed.
-inline ListResult list_source(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+inline ListResult list_source(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                               const Settings& settings, TextOutput& printer, SimdLevel level) {
-    return list_at(level, read, input_buffer, title, settings, printer);
+    return list_at(level, read, memory, title, settings, printer);
 }
 
 }  // namespace srclist

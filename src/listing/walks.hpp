@@ -4,26 +4,37 @@
 // chooses one of these with its kernels; nothing else calls them.
 #pragma once
 
+#include <optional>
 #include <span>
 
 #include "kernels/walk_code.hpp"
 #include "listing/settings.hpp"
 #include "listing/source_blocks.hpp"
 #include "listing/text_output.hpp"
+#include "listing/utf8_widths.hpp"
 
 namespace srclist {
 
 enum class ListResult { listed, read_failed, write_failed };
 
+// The memory a listing works in, the caller's: the input buffer, and room
+// for the tables of UTF-8 widths (some 80 KiB), made anew at the start of
+// each listing. The program keeps both in static storage, where a small
+// stack (ulimit -s) does not have to hold them.
+struct ListingMemory {
+    std::span<char> input;
+    std::optional<Utf8Widths>& widths;
+};
+
 // The whole listing of the source on the printer, through the input
 // buffer (as list_source in listing.hpp), by the walk whose kernels these
 // are: plain C++, or the walk built for AVX2, or for AVX-512.
-ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels);
 #if SRCLIST_X86
-ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const Avx2Walk::Kernels& kernels);
-ListResult list_walk(const SourceReader& read, std::span<char> input_buffer, const ListingTitle& title,
+ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const Avx512Walk::Kernels& kernels);
 #endif
 

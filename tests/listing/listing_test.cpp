@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include "capture.hpp"
@@ -195,7 +196,8 @@ TEST(ListSource, StopsAtAFailedWrite) {
         std::fill(buffer.begin(), buffer.end(), '\n');
         return static_cast<std::ptrdiff_t>(buffer.size());
     };
-    EXPECT_EQ(list_source(endless, input, title, {}, broken, best_level()), ListResult::write_failed);
+    std::optional<Utf8Widths> widths;
+    EXPECT_EQ(list_source(endless, {input, widths}, title, {}, broken, best_level()), ListResult::write_failed);
     EXPECT_EQ(writes, 2);  // nothing more is asked of a printer that has failed
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,7 +68,9 @@ inline Capture capture(const SourceReader& read, const Settings& settings = {}, 
         return true;
     });
     std::vector<char> input(buffers.input);
-    captured.result = list_source(read, input, make_listing_title(file_name, settings.charset), settings, printer, level);
+    std::optional<Utf8Widths> widths;
+    captured.result = list_source(read, {input, widths}, make_listing_title(file_name, settings.charset), settings,
+                                  printer, level);
     captured.overran = std::any_of(output.begin() + static_cast<std::ptrdiff_t>(buffers.output), output.end(),
                                    [](char c) { return c != guard_byte; });
     return captured;
