@@ -43,6 +43,7 @@ struct PlainWalk {
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
+    static constexpr std::size_t first_run_store = 16;
 
     // A stretch of short lines, through the kernel chosen for the processor.
     struct Stretches {
@@ -113,6 +114,7 @@ struct Avx2Walk {
         }
     };
 
+    static constexpr std::size_t first_run_store = 64;
     [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
@@ -162,6 +164,7 @@ struct Avx512Walk {
 
     using Counts = Avx2Walk::Counts;
     using Blanks = Avx2Walk::Blanks;
+    static constexpr std::size_t first_run_store = Avx2Walk::first_run_store;
     [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) { Avx2Walk::copy64(out, from); }
 };
 #endif

@@ -34,15 +34,19 @@ namespace {
 // there (as a for loop it did so for every run: 11.38 in place of 11.12).
 // The bytes read past its end are in the region's tail, and those stored
 // past it inside the window's room.
-constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
-template <typename Walk>
+template <typename Walk, std::size_t first>
 [[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
-    std::memcpy(out, from, run_store);
-    if (length > run_store) {
-        std::size_t i = run_store;
+    static_assert(first == 16 || first == long_run_store);
+    if constexpr (first == long_run_store)
+        Walk::copy64(out, from);
+    else
+        std::memcpy(out, from, first);
+    const bool more = length > first;
+    if (first == long_run_store ? __builtin_expect(more, 0) : more) {
+        std::size_t i = first;
         do Walk::copy64(out + i, from + i);
         while ((i += long_run_store) < length);
     }
@@ -236,6 +240,9 @@ private:
     using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
 
     template <Reading reading>
+    static constexpr std::size_t first_store = Walk::first_run_store;
+
+    template <Reading reading>
     Marks<reading> marks_of(const char* text) const {
         if constexpr (reading == Reading::ascii)
             return {text, mark_and_high_};
@@ -387,12 +394,12 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
     // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
         const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
-        out = copy_run<Walk>(out, text.data() + at, end - at);
+        out = copy_run<Walk, first_store<reading>>(out, text.data() + at, end - at);
         at = end;
         return true;
     }
     const std::size_t run_start = at;
-    out = copy_run<Walk>(out, text.data() + at, mark - at);
+    out = copy_run<Walk, first_store<reading>>(out, text.data() + at, mark - at);
     at = mark;
     std::uint64_t bytes = 0;
     std::size_t run = 0;
