@@ -29,6 +29,7 @@ namespace srclist {
 struct PlainWalk {
     // The kernels it calls, one set of each family.
     struct Kernels {
+        using Walk = PlainWalk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<MarkSet>* marks;
         const KernelSet<ShortLinesSet>* short_lines;
@@ -78,6 +79,7 @@ struct PlainWalk {
 struct Avx2Walk {
     // The kernels it calls; its marks and stretches are its own, taken in.
     struct Kernels {
+        using Walk = Avx2Walk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<CountRun>* count_run;
         Features needs() const { return needs::avx2 | decode->needs | count_run->needs; }
@@ -145,6 +147,7 @@ struct Avx2Walk {
 struct Avx512Walk {
     // The kernels it calls: AVX2's, and the stretches of AVX-512.
     struct Kernels {
+        using Walk = Avx512Walk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<ShortLinesSet>* short_lines;
         const KernelSet<CountRun>* count_run;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "kernels/byte_marks.hpp"
 #include "kernels/short_lines.hpp"
@@ -519,33 +520,37 @@ template <typename Walk, bool utf8>
 
 // Each mode's listing a function of its own: the compiler allocates
 // registers over a whole function, and with both modes' walks in one, each
-// kept fewer of its values in registers (see bench/README.md).
-template <bool utf8>
+// kept fewer of its values in registers (see bench/README.md). The walks
+// of vector code are built for AVX2, so that their kernels inline.
+template <typename Walk, bool utf8>
 [[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
-                                           const PlainWalk::Kernels& kernels) {
-    return list_with<PlainWalk, utf8>(read, memory, title, settings, printer, kernels);
+                                           const typename Walk::Kernels& kernels) {
+    return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
-template <bool utf8>
+template <typename Walk, bool utf8>
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
                                                                   const ListingMemory& memory,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
-                                                                  const Avx2Walk::Kernels& kernels) {
-    return list_with<Avx2Walk, utf8>(read, memory, title, settings, printer, kernels);
-}
-
-template <bool utf8>
-[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx512_in(const SourceReader& read,
-                                                                      const ListingMemory& memory,
-                                                                      const ListingTitle& title,
-                                                                      const Settings& settings, TextOutput& printer,
-                                                                      const Avx512Walk::Kernels& kernels) {
-    return list_with<Avx512Walk, utf8>(read, memory, title, settings, printer, kernels);
+                                                                  const typename Walk::Kernels& kernels) {
+    return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 #endif
+
+// The listing of one walk in the mode that the settings name.
+template <typename Walk, bool utf8>
+ListResult list_in(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
+                   const Settings& settings, TextOutput& printer, const typename Walk::Kernels& kernels) {
+#if SRCLIST_X86
+    if constexpr (!std::is_same_v<Walk, PlainWalk>)
+        return list_avx2_in<Walk, utf8>(read, memory, title, settings, printer, kernels);
+    else
+#endif
+        return list_plain_in<Walk, utf8>(read, memory, title, settings, printer, kernels);
+}
 
 }  // namespace
 
@@ -553,27 +558,22 @@ template <bool utf8>
 // value: through one reference to them all, the compiler laid out the walk
 // of AVX2 otherwise (a move more for every 64 bytes of marks: long lines 2%
 // more instructions).
+template <typename Kernels>
 ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, memory, title, settings, printer, kernels);
-    return list_plain_in<false>(read, memory, title, settings, printer, kernels);
-}
-
-#if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
-                                             const ListingTitle& title, const Settings& settings,
-                                             TextOutput& printer, const Avx2Walk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, memory, title, settings, printer, kernels);
-    return list_avx2_in<false>(read, memory, title, settings, printer, kernels);
-}
-
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
-                                               const ListingTitle& title, const Settings& settings,
-                                               TextOutput& printer, const Avx512Walk::Kernels& kernels) {
+                     const Settings& settings, TextOutput& printer, const Kernels& kernels) {
+    using Walk = typename Kernels::Walk;
     if (settings.charset == Charset::utf8)
-        return list_avx512_in<true>(read, memory, title, settings, printer, kernels);
-    return list_avx512_in<false>(read, memory, title, settings, printer, kernels);
+        return list_in<Walk, true>(read, memory, title, settings, printer, kernels);
+    return list_in<Walk, false>(read, memory, title, settings, printer, kernels);
 }
+
+template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
+                              TextOutput&, const PlainWalk::Kernels&);
+#if SRCLIST_X86
+template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
+                              TextOutput&, const Avx2Walk::Kernels&);
+template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
+                              TextOutput&, const Avx512Walk::Kernels&);
 #endif
 
 }  // namespace srclist

@@ -28,14 +28,10 @@ struct ListingMemory {
 
 // The whole listing of the source on the printer, through the input
 // buffer (as list_source in listing.hpp), by the walk whose kernels these
-// are: plain C++, or the walk built for AVX2, or for AVX-512.
+// are (a walk's Kernels, kernels/walk_code.hpp): plain C++, or the walk
+// built for AVX2, or for AVX-512. Built in listing.cpp for each of them.
+template <typename Kernels>
 ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels);
-#if SRCLIST_X86
-ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const Avx2Walk::Kernels& kernels);
-ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const Avx512Walk::Kernels& kernels);
-#endif
+                     const Settings& settings, TextOutput& printer, const Kernels& kernels);
 
 }  // namespace srclist
