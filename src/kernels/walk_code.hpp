@@ -1,6 +1,6 @@
 // The vector code inside the listing's walk: the marks of 64 bytes, and
 // the fixed-size stores of runs and spaces. The walk is one template
-// (listing.cpp), built with PlainWalk for every processor and once more
+// (listing_walk.hpp), built with PlainWalk for every processor and once more
 // for each walk below, inside a function built for that walk's
 // instructions, so that these kernels inline into its loop: a call per 64
 // bytes and stores of 16 bytes cost more than the work itself on long

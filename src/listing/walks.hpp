@@ -1,4 +1,4 @@
-// The walks of the listing: its one loop (listing.cpp), built once for each
+// The walks of the listing: its one loop (listing_walk.hpp), built once for each
 // kind of vector code taken into it (kernels/walk_code.hpp), each with the
 // kernels it calls through pointers. The ladder of levels (levels.hpp)
 // chooses one of these with its kernels; nothing else calls them.
@@ -29,7 +29,8 @@ struct ListingMemory {
 // The whole listing of the source on the printer, through the input
 // buffer (as list_source in listing.hpp), by the walk whose kernels these
 // are (a walk's Kernels, kernels/walk_code.hpp): plain C++, or the walk
-// built for AVX2, or for AVX-512. Built in listing.cpp for each of them.
+// built for AVX2, or for AVX-512. Each is built in a unit of its own
+// (listing/walk_*.cpp).
 template <typename Kernels>
 ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
                      const Settings& settings, TextOutput& printer, const Kernels& kernels);

@@ -1,8 +1,15 @@
-// Pages, reads and the pieces of a read.
+// The listing's walk: pages, reads and the pieces of a read, one template
+// built for each kind of vector code (kernels/walk_code.hpp), each in a
+// translation unit of its own (walk_plain.cpp, walk_avx2.cpp,
+// walk_avx512.cpp). The compiler's choices of what to inline are made over
+// a whole unit, so with every walk in one, a change to one walk moved the
+// code of the others and their speed (see bench/README.md).
 // The figures below are callgrind's instructions a byte (8 MiB of each
 // corpus) or CPU time, measured when each choice was made, 2026-12-23 to
 // 2026-12-26 (those against 8bc86ff in 2027-01); today's are in
 // bench/README.md.
+#pragma once
+
 #include "listing/listing.hpp"
 
 #include <algorithm>
@@ -26,30 +33,41 @@
 #include "listing/walks.hpp"
 
 namespace srclist {
+// Each unit that includes this builds one walk, with its own copy of its
+// parts: compiled there and nowhere else.
 namespace {
 
-// A run of plain bytes: its first 16 in one store, as most runs are no
-// longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
-// byte with a first store of 16, 14.22 with 32). The loop past the first
-// 16 is entered only where it runs, so that the compiler sets up its count
+// A run of plain bytes: its first bytes in one store, as most runs are no
+// longer, and the rest 64 at a time. The walks built for AVX2 store 64
+// first (Walk::first_run_store): 37% of C-like source's runs are longer
+// than 16 bytes, at random, and the branch to the rest past a store of 16
+// was mispredicted that often (C-like source 0.93 of 8bc86ff's CPU with
+// 64, 0.99 with 16; 2027-01-04). The plain walk keeps 16, its copy of 64
+// being four stores (dense tabs take 13.78 instructions a byte with a
+// first store of 16, 14.22 with 32). The loop past the first store is
+// entered only where it runs, so that the compiler sets up its count
 // there (as a for loop it did so for every run: 11.38 in place of 11.12).
 // The bytes read past its end are in the region's tail, and those stored
 // past it inside the window's room.
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
+// The rest of a run past its first store, 64 bytes at a time.
+template <typename Walk>
+[[gnu::always_inline]] inline void copy_rest(char* out, const char* from, std::size_t i, std::size_t length) {
+    do Walk::copy64(out + i, from + i);
+    while ((i += long_run_store) < length);
+}
+
 template <typename Walk, std::size_t first>
 [[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
-    static_assert(first == 16 || first == long_run_store);
-    if constexpr (first == long_run_store)
+    if constexpr (first == long_run_store) {
         Walk::copy64(out, from);
-    else
+        if (length > first) [[unlikely]]
+            copy_rest<Walk>(out, from, first, length);
+    } else {
         std::memcpy(out, from, first);
-    const bool more = length > first;
-    if (first == long_run_store ? __builtin_expect(more, 0) : more) {
-        std::size_t i = first;
-        do Walk::copy64(out + i, from + i);
-        while ((i += long_run_store) < length);
+        if (length > first) copy_rest<Walk>(out, from, first, length);
     }
     return out + length;
 }
@@ -123,7 +141,10 @@ struct PageHead {
 constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
 static_assert(page_head_room + OutputWindow::max_store <= OutputWindow::most_room);
 
-PageHead make_page_head(const ListingTitle& title) {
+// Made once a listing, out of line: taken into the walk's function (as
+// the compiler does once a unit holds one walk), it cost the plain walk 3%
+// to 6% of its CPU (2027-01-04).
+[[gnu::noinline]] PageHead make_page_head(const ListingTitle& title) {
     PageHead head;
     std::array<char, 16> buffer;
     TextOutput out(buffer, [&head](std::string_view bytes) {
@@ -269,15 +290,21 @@ private:
             out = end_line(finished.out, pages);
             at = finished.at;
         }
+        // A page starts once in tens of lines: marked so, its head is laid
+        // out of the loop's way, and the plain walk's UTF-8 mode kept its
+        // registers for the pieces (dense tabs 1.04 of the CPU without it
+        // once each walk had a unit of its own; 2027-01-04).
         while (at < whole) {
-            if (pages.pending()) out = start_page(out, pages);
+            if (pages.pending()) [[unlikely]]
+                out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
             at = print_read<reading>(text, marks, out, pages, at);
         }
         const std::size_t in_region = region_reads_end<reading != Reading::bytes>(text, last);
         while (at < in_region) {
-            if (pages.pending()) out = start_page(out, pages);
+            if (pages.pending()) [[unlikely]]
+                out = start_page(out, pages);
             at = print_read<reading>(text, marks, out, pages, at);
         }
         out_ = out;
@@ -566,14 +593,5 @@ ListResult list_walk(const SourceReader& read, const ListingMemory& memory, cons
         return list_in<Walk, true>(read, memory, title, settings, printer, kernels);
     return list_in<Walk, false>(read, memory, title, settings, printer, kernels);
 }
-
-template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
-                              TextOutput&, const PlainWalk::Kernels&);
-#if SRCLIST_X86
-template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
-                              TextOutput&, const Avx2Walk::Kernels&);
-template ListResult list_walk(const SourceReader&, const ListingMemory&, const ListingTitle&, const Settings&,
-                              TextOutput&, const Avx512Walk::Kernels&);
-#endif
 
 }  // namespace srclist
