@@ -13,6 +13,8 @@
 #include <string_view>
 #include <thread>
 
+#include "exec_words.hpp"
+
 extern char** environ;
 
 namespace srclist::test {
@@ -20,9 +22,7 @@ namespace srclist::test {
 using namespace std::chrono_literals;
 
 pid_t spawn_daemon(const std::vector<std::string>& argv, const std::string& setting, const std::string& log) {
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     const std::string name = setting.substr(0, setting.find('=') + 1);
     std::vector<char*> environment;
     if (!setting.empty()) environment.push_back(const_cast<char*>(setting.c_str()));

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <stdexcept>
@@ -23,7 +22,9 @@
 #include <vector>
 
 #include "daemon.hpp"
+#include "exec_words.hpp"
 #include "private_cups.hpp"
+#include "read_file.hpp"
 
 extern char** environ;
 
@@ -32,11 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A system bus that lets anyone do anything: it serves this printer alone,
 // on a socket in the printer's own directory.
@@ -132,9 +128,7 @@ std::string output_of(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawn_file_actions_addclose(&actions, ends[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     pid_t pid = -1;
     const int error = ::posix_spawn(&pid, words[0], &actions, nullptr, words.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "exec_words.hpp"
+#include "read_file.hpp"
 
 namespace srclist::test {
 namespace {
@@ -67,18 +69,13 @@ void Scratch::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
 }
 
-std::string Scratch::read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Scratch::read(const std::string& name) const { return read_file(path(name)); }
 
 pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Redirect>& redirects,
                      const Limits& limits) const {
     // Everything the child needs is made before the fork, which it follows
     // only with system calls.
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     const rlimit file_size{as_rlimit(limits.max_file_size), as_rlimit(limits.max_file_size)};
     const pid_t parent = getpid();
 
