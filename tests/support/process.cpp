@@ -52,6 +52,19 @@ rlim_t as_rlimit(std::uint64_t bytes) {
 
 }  // namespace
 
+pid_t fork_with_the_test() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+#if defined(__linux__)
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+#else
+    static_cast<void>(parent);
+#endif
+    return 0;
+}
+
 Scratch::Scratch() : Scratch(scratch_root().string()) {}
 
 Scratch::Scratch(const std::string& root) {
@@ -77,18 +90,11 @@ pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Red
     // only with system calls.
     std::vector<char*> words = exec_words(argv);
     const rlimit file_size{as_rlimit(limits.max_file_size), as_rlimit(limits.max_file_size)};
-    const pid_t parent = getpid();
 
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid > 0) return pid;
     // The run ends with the test, even when the test is killed (Linux only;
     // elsewhere a killed test's run goes on to its end or its file limit).
-#if defined(__linux__)
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
-#else
-    static_cast<void>(parent);
-#endif
+    const pid_t pid = fork_with_the_test();
+    if (pid > 0) return pid;
     if (setrlimit(RLIMIT_FSIZE, &file_size) != 0 || chdir(dir_.c_str()) != 0) _exit(126);
     for (const Redirect& r : redirects) {
         if (r.path.empty()) {
