@@ -119,7 +119,7 @@ TEST_F(HungLp, EndsAtOnceByASecondStopSignal) {
 // `timeout` sends SIGTERM to srclist and then to its process group: srclist
 // ends within the patience after it, and timeout reports the time out.
 TEST_F(HungLp, EndsUnderTimeout) {
-    if (find_cups_program("timeout").empty()) GTEST_SKIP() << "timeout is not installed (coreutils)";
+    if (const std::string why = timeout_unavailable(); !why.empty()) GTEST_SKIP() << why;
     const auto started = Clock::now();
     ASSERT_TRUE(start("timeout 1 \"$SRCLIST\" prog.c 2>err"));
     const Outcome outcome = scratch.finish(group);

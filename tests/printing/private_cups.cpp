@@ -120,6 +120,10 @@ std::string lp_unavailable() {
     return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
 }
 
+std::string timeout_unavailable() {
+    return find_cups_program("timeout").empty() ? "timeout is not installed (coreutils)" : "";
+}
+
 std::string private_mount_command() { return ::geteuid() == 0 ? "unshare -m" : "unshare -rm"; }
 
 std::string private_tmpfs_unavailable() {
