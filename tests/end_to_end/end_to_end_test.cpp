@@ -10,8 +10,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 #include "expected_listing.hpp"
 #include "process.hpp"
 #include "prog_c.hpp"
+#include "read_file.hpp"
 
 namespace srclist::test {
 namespace {
@@ -39,10 +38,8 @@ TEST_F(EndToEnd, ListsTheSampleExactlyAsTheGoldenFiles) {
     const std::string dir = SRCLIST_SOURCE_DIR;
     const Outcome outcome = scratch.run({dir + "/examples/hello.c", "-L20"});
     EXPECT_EQ(outcome.status, 0);
-    std::ifstream prn(dir + "/tests/golden/hello-L20.prn", std::ios::binary);
-    std::ifstream out(dir + "/tests/golden/hello-L20.out", std::ios::binary);
-    EXPECT_EQ(outcome.printer, std::string(std::istreambuf_iterator<char>(prn), {}));
-    EXPECT_EQ(outcome.out, std::string(std::istreambuf_iterator<char>(out), {}));
+    EXPECT_EQ(outcome.printer, read_file(dir + "/tests/golden/hello-L20.prn"));
+    EXPECT_EQ(outcome.out, read_file(dir + "/tests/golden/hello-L20.out"));
 }
 
 // SRCLIST_SIMD names a level of vector code, for tests and bug reports;
@@ -303,10 +300,7 @@ TEST_F(EndToEnd, EndsTheListingWhenASourceTerminalHangsUp) {
     const pid_t pid = scratch.start({slave_name});
     // Once srclist waits in a read of the terminal, what it reads shows in
     // the count of bytes it has read.
-    const auto proc = [pid](const std::string& name) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const auto proc = [pid](const std::string& name) { return read_file("/proc/" + std::to_string(pid) + "/" + name); };
     const auto read_count = [&proc] {
         const std::string io = proc("io");
         return std::stoull(io.substr(io.find("rchar: ") + 7));

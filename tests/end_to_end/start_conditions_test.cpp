@@ -3,8 +3,6 @@
 // very file to list.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +10,7 @@
 #include "expected_listing.hpp"
 #include "process.hpp"
 #include "prog_c.hpp"
+#include "stand_in_lp.hpp"
 
 namespace srclist::test {
 namespace {
@@ -21,13 +20,15 @@ class StartConditions : public WithProgC {};
 // Job runners and daemons may start their children with SIGCHLD ignored,
 // which outlasts exec; lp must still be waited for.
 TEST_F(StartConditions, WaitsForLpWhenTheParentIgnoresSigchld) {
-    std::filesystem::create_directory(scratch.path("bin"));
-    scratch.write("bin/lp", "#!/bin/sh\ncat >job\n");
-    ::chmod(scratch.path("bin/lp").c_str(), 0755);
+    write_stand_in_lp(scratch, "cat >job");
+    // Started directly, not by a shell: the stand-in goes first on the
+    // tests' own PATH while the run lasts.
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (scratch.path("bin") + ":" + path).c_str(), 1);
-    const Outcome outcome = scratch.run({"prog.c"}, false, std::nullopt, {.ignore_sigchld = true});
-    ::setenv("PATH", path.c_str(), 1);
+    Outcome outcome;
+    {
+        const ScopedEnvironment lp_first("PATH", (scratch.path("bin") + ":" + path).c_str());
+        outcome = scratch.run({"prog.c"}, false, std::nullopt, {.ignore_sigchld = true});
+    }
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(scratch.read("job"), prog_c_listing);

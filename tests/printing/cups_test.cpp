@@ -20,6 +20,8 @@
 #include <string>
 #include <thread>
 
+#include "cups_required.hpp"
+#include "expected_listing.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
 
@@ -39,17 +41,18 @@ std::string awkward_source() {
     return source;
 }
 
-// Where CUPS must be there (CI sets SRCLIST_REQUIRE_CUPS), its absence is a
-// failure rather than a skip.
-bool cups_required() { return std::getenv("SRCLIST_REQUIRE_CUPS") != nullptr; }
+// awkward_source() over and over, to `size` bytes at least.
+std::string awkward_source(std::size_t size) {
+    std::string source;
+    while (source.size() < size) source += awkward_source();
+    return source;
+}
 
 class Cups : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string reason = PrivateCups::unavailable(); !reason.empty()) {
-            if (cups_required()) FAIL() << reason;
-            GTEST_SKIP() << reason;
-        }
+        if (const std::string reason = PrivateCups::unavailable(); !reason.empty())
+            return skip_or_fail_without_cups(reason);
         cups = std::make_unique<PrivateCups>();
         scratch.write("prog.c", awkward_source());
     }
@@ -67,9 +70,7 @@ protected:
 // The whole listing, however large, arrives as one job under its title:
 // the large one is many times the program's buffer and a pipe's room.
 TEST_F(Cups, PrintsOnTheDefaultQueueExactlyWhatDescriptor4Gets) {
-    std::string large;
-    while (large.size() < 3'000'000) large += awkward_source();
-    scratch.write("large.c", large);
+    scratch.write("large.c", awkward_source(3'000'000));
     int id = 0;
     for (const std::string file : {"prog.c", "large.c"}) {
         const Outcome to_file = srclist(file + " -T8 4>prn");
@@ -183,8 +184,7 @@ TEST_F(Cups, LeavesNoJobWhenStoppedWhileItLists) {
         {"SIGINT to its process group", SIGINT, true},
         {"SIGKILL to srclist alone", SIGKILL, false},
     };
-    std::string part;
-    while (part.size() < 2'000'000) part += awkward_source();
+    const std::string part = awkward_source(2'000'000);
     std::filesystem::create_directory(scratch.path("spool"));
     for (const auto& c : cases) {
         Fifo source(scratch, "slow.c");
@@ -221,9 +221,7 @@ TEST_F(Cups, LeavesNoJobWhenStoppedWhileItLists) {
 class SignalToTheGroup : public Cups {
 protected:
     void expect_whole_job_or_none(int signal) {
-        std::string large;
-        while (large.size() < 2'500'000) large += awkward_source();
-        scratch.write("large.c", large);
+        scratch.write("large.c", awkward_source(2'500'000));
         const std::string listing = srclist("large.c 4>prn").printer;
         std::filesystem::create_directory(scratch.path("spool"));
         const std::string command =
@@ -319,9 +317,7 @@ protected:
     void SetUp() override {
         Cups::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        std::string large;
-        while (large.size() < 1'000'000) large += awkward_source();
-        scratch.write("large.c", large);
+        scratch.write("large.c", awkward_source(1'000'000));
     }
 
     void expect_refused(const Outcome& outcome) const {
@@ -351,10 +347,8 @@ TEST_F(FullSpool, PrintsNothingWhenTheTemporaryFolderIsFull) {
 class ConvertingQueue : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string reason = PrivateCups::converting_unavailable(); !reason.empty()) {
-            if (cups_required()) FAIL() << reason;
-            GTEST_SKIP() << reason;
-        }
+        if (const std::string reason = PrivateCups::converting_unavailable(); !reason.empty())
+            return skip_or_fail_without_cups(reason);
         cups = std::make_unique<PrivateCups>();
         cups->add_converting_queue();
     }
@@ -374,12 +368,6 @@ protected:
     std::unique_ptr<PrivateCups> cups;
 };
 
-std::string numbered_lines(int count) {
-    std::string lines;
-    for (int i = 1; i <= count; ++i) lines += "\tline " + std::to_string(i) + "\n";
-    return lines;
-}
-
 // A page of the listing is a sheet of paper, and the closing form feed adds
 // none. Control bytes early in the source would have CUPS take the job for
 // binary and pass it on unconverted, unless lp says it is text.
@@ -388,8 +376,8 @@ TEST_F(ConvertingQueue, PrintsEachPageOfTheListingOnASheet) {
         std::string file, title, source;
         int pages;
     } cases[] = {
-        {"prog.c", "PROG.C", numbered_lines(3 * 55 - 10), 3},
-        {"ctrl.c", "CTRL.C", "start \x01\n\x1c middle \x7f\n" + numbered_lines(20), 1},
+        {"prog.c", "PROG.C", tabbed_lines(3 * 55 - 10), 3},
+        {"ctrl.c", "CTRL.C", "start \x01\n\x1c middle \x7f\n" + tabbed_lines(20), 1},
     };
     int id = 0;
     for (const auto& c : cases) {
@@ -408,10 +396,7 @@ TEST_F(ConvertingQueue, PrintsEachPageOfTheListingOnASheet) {
 // No server at all: lp alone, pointed at a socket where none listens, stops
 // without reading the listing.
 TEST(CupsClient, ReportsAServerThatCannotBeReached) {
-    if (const std::string reason = lp_unavailable(); !reason.empty()) {
-        if (cups_required()) FAIL() << reason;
-        GTEST_SKIP() << reason;
-    }
+    if (const std::string reason = lp_unavailable(); !reason.empty()) return skip_or_fail_without_cups(reason);
     Scratch scratch;
     scratch.write("big.c", std::string(1'500'000, '\n'));
     const Outcome outcome = scratch.shell("env -u LPDEST -u PRINTER HOME=\"$PWD\" CUPS_SERVER=\"$PWD/dead.sock\" "

@@ -5,13 +5,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if defined(__linux__)
-#include <sys/prctl.h>
-#endif
 
 #include <stdexcept>
 #include <string_view>
 #include <thread>
+
+#include "exec_words.hpp"
+#include "process.hpp"
 
 extern char** environ;
 
@@ -20,9 +20,7 @@ namespace srclist::test {
 using namespace std::chrono_literals;
 
 pid_t spawn_daemon(const std::vector<std::string>& argv, const std::string& setting, const std::string& log) {
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     const std::string name = setting.substr(0, setting.find('=') + 1);
     std::vector<char*> environment;
     if (!setting.empty()) environment.push_back(const_cast<char*>(setting.c_str()));
@@ -30,13 +28,8 @@ pid_t spawn_daemon(const std::vector<std::string>& argv, const std::string& sett
         if (name.empty() || !std::string_view(*entry).starts_with(name)) environment.push_back(*entry);
     }
     environment.push_back(nullptr);
-    [[maybe_unused]] const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    const pid_t pid = fork_with_the_test();
     if (pid > 0) return pid;
-#if defined(__linux__)
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(126);
-#endif
     const int in = ::open("/dev/null", O_RDONLY);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(126);

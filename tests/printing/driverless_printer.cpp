@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string_view>
 #include <stdexcept>
@@ -23,7 +22,9 @@
 #include <vector>
 
 #include "daemon.hpp"
+#include "exec_words.hpp"
 #include "private_cups.hpp"
+#include "read_file.hpp"
 
 extern char** environ;
 
@@ -32,11 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A system bus that lets anyone do anything: it serves this printer alone,
 // on a socket in the printer's own directory.
@@ -71,30 +67,42 @@ DISPLAY job-name
 }
 )";
 
+// The address of this port of the loopback interface.
+sockaddr_in loopback_address(std::uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
+// Binds the socket to a port of the loopback interface that bind() finds
+// free, and listens there if asked; the port, or 0 where that fails.
+std::uint16_t bind_loopback(int fd, bool listen) {
+    sockaddr_in address = loopback_address(0);
+    socklen_t size = sizeof address;
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       (!listen || ::listen(fd, 1) == 0) &&
+                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
 // A port of the loopback interface that nothing listens on now. Another
 // process may take it before the printer does: the caller tries again.
 int free_loopback_port() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) throw std::runtime_error("socket failed");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    const bool found = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    const std::uint16_t port = bind_loopback(fd, false);
     ::close(fd);
-    if (!found) throw std::runtime_error("no free port on the loopback interface");
-    return ntohs(address.sin_port);
+    if (port == 0) throw std::runtime_error("no free port on the loopback interface");
+    return port;
 }
 
 bool accepts_connections(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_in address = loopback_address(static_cast<std::uint16_t>(port));
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     return connected;
 }
@@ -105,14 +113,8 @@ bool accepts_connections(int port) {
 bool loopback_works() {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (server < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    const bool listening = ::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                           ::listen(server, 1) == 0 &&
-                           ::getsockname(server, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-    const bool works = listening && accepts_connections(ntohs(address.sin_port));
+    const std::uint16_t port = bind_loopback(server, true);
+    const bool works = port != 0 && accepts_connections(port);
     ::close(server);
     return works;
 }
@@ -126,9 +128,7 @@ std::string output_of(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
     posix_spawn_file_actions_addclose(&actions, ends[0]);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     pid_t pid = -1;
     const int error = ::posix_spawn(&pid, words[0], &actions, nullptr, words.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

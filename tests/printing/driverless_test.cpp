@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "cups_required.hpp"
 #include "driverless_printer.hpp"
+#include "expected_listing.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
 
@@ -77,19 +79,11 @@ std::optional<std::vector<Sheet>> pwg_sheets(const std::string& bytes) {
     return sheets;
 }
 
-std::string numbered_lines(int count, const std::string& text = "line") {
-    std::string lines;
-    for (int i = 1; i <= count; ++i) lines += "\t" + text + " " + std::to_string(i) + "\n";
-    return lines;
-}
-
 class Driverless : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const std::string reason = driverless_queue_unavailable(); !reason.empty()) {
-            if (std::getenv("SRCLIST_REQUIRE_CUPS") != nullptr) FAIL() << reason;
-            GTEST_SKIP() << reason;
-        }
+        if (const std::string reason = driverless_queue_unavailable(); !reason.empty())
+            return skip_or_fail_without_cups(reason);
         cups = std::make_unique<PrivateCups>();
     }
 
@@ -153,7 +147,7 @@ TEST_F(Driverless, PrintsEachPageOfTheListingOnASheetOfPdf) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page_size + " -L" + std::to_string(c.lines_per_page));
         add_printer("application/pdf", c.page_size);
-        scratch.write("prog.c", numbered_lines(3 * c.lines_per_page - 10));
+        scratch.write("prog.c", tabbed_lines(3 * c.lines_per_page - 10));
         const std::string document = print("prog.c", "-L" + std::to_string(c.lines_per_page), ++id);
         EXPECT_EQ(pdf_sheets(document), std::vector<Sheet>(c.sheets, c.sheet));
         EXPECT_EQ(printer->job_name(id), "PROG.C");
@@ -164,7 +158,7 @@ TEST_F(Driverless, PrintsEachPageOfTheListingOnASheetOfPdf) {
 // a page a sheet.
 TEST_F(Driverless, PrintsEachPageOfTheListingOnASheetOfPwgRaster) {
     add_printer("image/pwg-raster");
-    scratch.write("prog.c", numbered_lines(3 * 55 - 10));
+    scratch.write("prog.c", tabbed_lines(3 * 55 - 10));
     const std::string document = print("prog.c", "", 1);
     EXPECT_EQ(pwg_sheets(document), std::vector<Sheet>(3, letter)) << document.size() << " bytes";
     EXPECT_EQ(printer->job_name(1), "PROG.C");
@@ -174,7 +168,7 @@ TEST_F(Driverless, PrintsEachPageOfTheListingOnASheetOfPwgRaster) {
 // arrives whole, and so does a title beyond ASCII.
 TEST_F(Driverless, PrintsUtf8TextInUtf8Mode) {
     add_printer("application/pdf");
-    scratch.write("café.c", numbered_lines(3 * 55 - 10, "Grüße, ж, λ, 中文 and ½"));
+    scratch.write("café.c", tabbed_lines(3 * 55 - 10, "Grüße, ж, λ, 中文 and ½"));
     const std::string document = print("café.c", "", 1, "C.UTF-8");
     EXPECT_EQ(pdf_sheets(document), std::vector<Sheet>(3, letter));
     EXPECT_EQ(printer->job_name(1), "CAFÉ.C");

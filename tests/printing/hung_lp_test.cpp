@@ -7,16 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
-#include "expected_listing.hpp"
 #include "private_cups.hpp"
 #include "process.hpp"
+#include "stand_in_lp.hpp"
+#include "with_stand_in_lp.hpp"
 
 namespace srclist::test {
 namespace {
@@ -30,19 +30,15 @@ constexpr auto patience = 5s;
 constexpr const char* waiting_notice =
     "srclist: waiting for lp to hand the job to the spooler (5 s at most); Ctrl-C again to stop now";
 
-class HungLp : public ::testing::Test {
+class HungLp : public WithStandInLp {
 protected:
     void SetUp() override {
-        std::string source;
-        for (int i = 1; i <= 60; ++i) source += "\tline " + std::to_string(i) + "\n";
-        scratch.write("prog.c", source);
+        WithStandInLp::SetUp();
         listing = scratch.run({"prog.c"}).printer;
-        std::filesystem::create_directory(scratch.path("bin"));
         // It tells its pid, takes the whole job, and then hangs: its sleep
         // ignores the signals that lp was started with ignored. The test
         // kills it; should the test die first, it ends in a minute.
-        scratch.write("bin/lp", "#!/bin/sh\necho $$ >lp.pid\ncat >job.part && mv job.part job && exec sleep 60\n");
-        ::chmod(scratch.path("bin/lp").c_str(), 0755);
+        fake_lp("echo $$ >lp.pid\ncat >job.part && mv job.part job && exec sleep 60");
     }
 
     void TearDown() override {
@@ -53,7 +49,7 @@ protected:
     // job, and waits until lp has taken the job; false when it did not.
     bool start(const std::string& command, const Limits& limits = {.own_process_group = true}) {
         std::filesystem::remove(scratch.path("job"));
-        group = scratch.start_shell("PATH=\"$PWD/bin:$PATH\" exec " + command, limits);
+        group = scratch.start_shell(stand_in_lp_on_path + " exec " + command, limits);
         const auto deadline = Clock::now() + 10s;
         while (!std::filesystem::exists(scratch.path("job")) && Clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
@@ -65,7 +61,6 @@ protected:
     // Whether lp still runs, untouched by what ended srclist.
     bool lp_runs() const { return lp > 0 && ::kill(lp, 0) == 0; }
 
-    Scratch scratch;
     std::string listing;
     pid_t group = -1;
     pid_t lp = -1;
@@ -124,7 +119,7 @@ TEST_F(HungLp, EndsAtOnceByASecondStopSignal) {
 // `timeout` sends SIGTERM to srclist and then to its process group: srclist
 // ends within the patience after it, and timeout reports the time out.
 TEST_F(HungLp, EndsUnderTimeout) {
-    if (find_cups_program("timeout").empty()) GTEST_SKIP() << "timeout is not installed (coreutils)";
+    if (const std::string why = timeout_unavailable(); !why.empty()) GTEST_SKIP() << why;
     const auto started = Clock::now();
     ASSERT_TRUE(start("timeout 1 \"$SRCLIST\" prog.c 2>err"));
     const Outcome outcome = scratch.finish(group);

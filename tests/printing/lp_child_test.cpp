@@ -4,12 +4,11 @@
 // that tells whether lp was started is closed as lp's program starts.)
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <string>
 
 #include "process.hpp"
+#include "stand_in_lp.hpp"
 
 namespace srclist::test {
 namespace {
@@ -17,16 +16,14 @@ namespace {
 TEST(LpChild, SrclistReturnsWhenLpDoesWhileItsChildRunsOn) {
     Scratch scratch;
     scratch.write("prog.c", "\tx\n");
-    std::filesystem::create_directory(scratch.path("bin"));
     // The child keeps every descriptor lp had but its standard ones, and
     // runs until the test lets it go, or for 20 seconds at most; then it
     // leaves the file "gone".
-    scratch.write("bin/lp", "#!/bin/sh\ncat >job\n"
-                            "(i=0; while [ ! -e release ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done; "
-                            ": >gone) </dev/null >/dev/null 2>&1 &\n"
-                            "exit 0\n");
-    ::chmod(scratch.path("bin/lp").c_str(), 0755);
-    const Outcome outcome = scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c 2>err");
+    write_stand_in_lp(scratch, "cat >job\n"
+                               "(i=0; while [ ! -e release ] && [ $i -lt 200 ]; do sleep 0.1; i=$((i + 1)); done; "
+                               ": >gone) </dev/null >/dev/null 2>&1 &\n"
+                               "exit 0");
+    const Outcome outcome = scratch.shell(stand_in_lp_on_path + " \"$SRCLIST\" prog.c 2>err");
     const bool child_ran_on = !std::filesystem::exists(scratch.path("gone"));  // srclist did not wait for it
     scratch.write("release", "");
     EXPECT_TRUE(child_ran_on);

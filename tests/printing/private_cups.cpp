@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
 #include "daemon.hpp"
+#include "read_file.hpp"
 
 namespace srclist::test {
 namespace {
@@ -29,11 +29,6 @@ using namespace std::chrono_literals;
 void write_file(const fs::path& path, const std::string& text, fs::perms mode = fs::perms(0644)) {
     std::ofstream(path, std::ios::binary) << text;
     fs::permissions(path, mode);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // URI capture:/DIR: copies the spool file of a raw job (argv[6]), or what
@@ -123,6 +118,10 @@ std::string find_cups_program(const std::string& name) {
 
 std::string lp_unavailable() {
     return find_cups_program("lp").empty() ? "lp is not installed (scripts/install-deps installs cups-client)" : "";
+}
+
+std::string timeout_unavailable() {
+    return find_cups_program("timeout").empty() ? "timeout is not installed (coreutils)" : "";
 }
 
 std::string private_mount_command() { return ::geteuid() == 0 ? "unshare -m" : "unshare -rm"; }

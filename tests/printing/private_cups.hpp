@@ -21,6 +21,9 @@ std::string find_cups_program(const std::string& name);
 // Why lp cannot be run here, or empty when it can.
 std::string lp_unavailable();
 
+// Why `timeout` cannot be run here, or empty when it can.
+std::string timeout_unavailable();
+
 // The command that runs the words after it in a mount namespace of its
 // own, where it may mount a file system: `unshare -m` for root, and for
 // anyone else `unshare -rm`, which is root in a user namespace of its own.

@@ -6,60 +6,36 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 
-#include "expected_listing.hpp"
 #include "process.hpp"
+#include "stand_in_lp.hpp"
+#include "with_stand_in_lp.hpp"
 
 namespace srclist::test {
 namespace {
 
-class ThroughLp : public ::testing::Test {
+class ThroughLp : public WithStandInLp {
 protected:
     void SetUp() override {
-        std::string source;
-        for (int i = 1; i <= 60; ++i) source += "\tline " + std::to_string(i) + "\n";
-        scratch.write("prog.c", source);
-        std::filesystem::create_directory(scratch.path("bin"));
+        WithStandInLp::SetUp();
         // 3 MB of listing: many times what the program's buffer holds.
         scratch.write("big.c", std::string(1'500'000, '\n'));
-    }
-
-    // A stand-in for lp: a shell script with this body.
-    void fake_lp(const std::string& body) const {
-        scratch.write("bin/lp", "#!/bin/sh\n" + body + "\n");
-        ::chmod(scratch.path("bin/lp").c_str(), 0755);
     }
 
     // srclist with these arguments and redirections, with the stand-in first
     // on PATH; its standard error goes to the file "err".
     Outcome srclist(const std::string& args) const {
-        return scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" " + args + " 2>err");
+        return scratch.shell(stand_in_lp_on_path + " \"$SRCLIST\" " + args + " 2>err");
     }
 
     // A shell script run so, for what srclist() does not cover.
     Outcome script(const std::string& body) const {
-        return scratch.shell("PATH=\"$PWD/bin:$PATH\" && { " + body + "; } 2>err");
+        return scratch.shell(stand_in_lp_on_path + " && { " + body + "; } 2>err");
     }
-
-    Scratch scratch;
 };
-
-std::string sixty_lines_listing() {
-    std::vector<std::string> lines;
-    for (int i = 1; i <= 60; ++i) {
-        // Appended: `"..." + std::to_string(i)` inserts at the front, where
-        // g++ 12 at -O3 on 32-bit processors warns of an overlap that is not
-        // there (-Wrestrict).
-        std::string line = "        line ";
-        lines.push_back(line += std::to_string(i));
-    }
-    return page("PROG.C", 1, {lines.begin(), lines.begin() + 55}) +
-           page("PROG.C", 2, {lines.begin() + 55, lines.end()}) + "\f";
-}
 
 // lp should have the spool file on its standard input alone: such an lp
 // notes any other descriptor of it and fails.
@@ -112,7 +88,7 @@ TEST_F(ThroughLp, HandsLpExactlyWhatDescriptor4WouldGet) {
     EXPECT_EQ(job, scratch.run({"prog.c", "-T8"}).printer);
 
     // The environment reaches lp unchanged: that is how it finds its server.
-    scratch.shell("CUPS_SERVER=/somewhere/cups.sock PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c");
+    scratch.shell("CUPS_SERVER=/somewhere/cups.sock " + stand_in_lp_on_path + " \"$SRCLIST\" prog.c");
     EXPECT_EQ(scratch.read("server"), "/somewhere/cups.sock");
 }
 
@@ -137,7 +113,7 @@ TEST_F(ThroughLp, EndsByASignalToItsGroupOnlyOnceLpIsDone) {
         fake_lp("kill -" + std::to_string(c.signal) + " 0\n" + c.after);
         // A group of its own, as a shell job has: kill 0 reaches it alone.
         const Outcome outcome =
-            scratch.shell("ulimit -c 0; PATH=\"$PWD/bin:$PATH\" exec \"$SRCLIST\" prog.c -T8 2>err",
+            scratch.shell("ulimit -c 0; " + stand_in_lp_on_path + " exec \"$SRCLIST\" prog.c -T8 2>err",
                           {.own_process_group = true});
         EXPECT_EQ(outcome.status, 128 + c.signal) << c.signal << ", " << c.after;
         EXPECT_EQ(outcome.out, "Tabs every 8 columns\r\n") << c.signal << ", " << c.after;
@@ -175,7 +151,7 @@ TEST_F(ThroughLp, LeavesLpTheTerminalToAskForAPassword) {
         std::filesystem::remove(scratch.path("job"));
         std::filesystem::remove(scratch.path("answer"));
         PseudoTerminal terminal;
-        const pid_t pid = scratch.start_shell("PATH=\"$PWD/bin:$PATH\" exec \"$SRCLIST\" prog.c -T8 2>err",
+        const pid_t pid = scratch.start_shell(stand_in_lp_on_path + " exec \"$SRCLIST\" prog.c -T8 2>err",
                                               {.terminal = &terminal});
         const bool asked = terminal.wait_for("Password for lp: ");
         if (asked && c.signal != 0) ::kill(-pid, c.signal);
@@ -237,7 +213,7 @@ TEST_F(ThroughLp, KeepsMessagesOutOfTheJob) {
     fake_lp("cat >job");
     for (const std::string redirections : {">&-", ">&- <&-", ">&- <&- 2>&-"}) {
         std::filesystem::remove(scratch.path("job"));
-        const Outcome outcome = scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c -T8 " +
+        const Outcome outcome = scratch.shell(stand_in_lp_on_path + " \"$SRCLIST\" prog.c -T8 " +
                                               redirections + "; echo $?");
         EXPECT_EQ(outcome.out, "1\n") << redirections;
         EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << redirections;
@@ -261,7 +237,7 @@ TEST_F(ThroughLp, GivesLpDevNullForAClosedStandardOutputOrError) {
     };
     for (const auto& c : cases) {
         std::filesystem::remove(scratch.path("job"));
-        scratch.shell("PATH=\"$PWD/bin:$PATH\" \"$SRCLIST\" prog.c -T8 2>err " + c.redirections);
+        scratch.shell(stand_in_lp_on_path + " \"$SRCLIST\" prog.c -T8 2>err " + c.redirections);
         EXPECT_EQ(scratch.read("fds"), c.fds) << c.redirections;
         EXPECT_EQ(scratch.read("job"), sixty_lines_listing()) << c.redirections;
     }

@@ -36,24 +36,23 @@ struct Buffers {
     std::size_t output = 128 * 1024;
 };
 
+// One read of at most `most` bytes from what is left of the source.
+inline std::ptrdiff_t read_from(std::string_view& source, std::span<char> buffer, std::size_t most) {
+    const std::size_t n = std::min({source.size(), buffer.size(), most});
+    std::copy_n(source.data(), n, buffer.data());
+    source.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
+}
+
 // Gives the source in reads of at most `block` bytes.
 inline SourceReader reads_of(std::string_view source, std::size_t block) {
-    return [source, block](std::span<char> buffer) mutable {
-        const std::size_t n = std::min({source.size(), buffer.size(), block});
-        std::copy_n(source.data(), n, buffer.data());
-        source.remove_prefix(n);
-        return static_cast<std::ptrdiff_t>(n);
-    };
+    return [source, block](std::span<char> buffer) mutable { return read_from(source, buffer, block); };
 }
 
 // Gives the source in reads of the given sizes, then the rest at once.
 inline SourceReader reads_sized(std::string_view source, std::vector<std::size_t> sizes) {
     return [source, sizes = std::move(sizes), next = std::size_t{0}](std::span<char> buffer) mutable {
-        std::size_t n = std::min(source.size(), buffer.size());
-        if (next < sizes.size()) n = std::min(n, sizes[next++]);
-        std::copy_n(source.data(), n, buffer.data());
-        source.remove_prefix(n);
-        return static_cast<std::ptrdiff_t>(n);
+        return read_from(source, buffer, next < sizes.size() ? sizes[next++] : buffer.size());
     };
 }
 

@@ -1,5 +1,5 @@
 // Builds the bytes a printer should receive, for comparing against what the
-// program wrote.
+// program wrote, and sources to list.
 #pragma once
 
 #include <string>
@@ -23,6 +23,17 @@ inline std::vector<std::string> numbered_lines(int first, int count) {
     std::vector<std::string> lines;
     for (int i = first; i < first + count; ++i) lines.push_back("line " + std::to_string(i));
     return lines;
+}
+
+// The source "\tline 1\n" .. "\tline n\n", or with another word for "line":
+// every line led by a tab, so that its listing shows where tabs stop.
+inline std::string tabbed_lines(int count, std::string_view word = "line") {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) {
+        bytes += '\t';
+        bytes.append(word).append(" ").append(std::to_string(i)) += '\n';
+    }
+    return bytes;
 }
 
 inline std::string joined(const std::vector<std::string>& lines, std::string_view end = "\n") {

@@ -17,8 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "exec_words.hpp"
+#include "read_file.hpp"
 
 namespace srclist::test {
 namespace {
@@ -50,6 +52,19 @@ rlim_t as_rlimit(std::uint64_t bytes) {
 
 }  // namespace
 
+pid_t fork_with_the_test() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid > 0) return pid;
+#if defined(__linux__)
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
+#else
+    static_cast<void>(parent);
+#endif
+    return 0;
+}
+
 Scratch::Scratch() : Scratch(scratch_root().string()) {}
 
 Scratch::Scratch(const std::string& root) {
@@ -67,31 +82,19 @@ void Scratch::write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
 }
 
-std::string Scratch::read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::string Scratch::read(const std::string& name) const { return read_file(path(name)); }
 
 pid_t Scratch::spawn(const std::vector<std::string>& argv, const std::vector<Redirect>& redirects,
                      const Limits& limits) const {
     // Everything the child needs is made before the fork, which it follows
     // only with system calls.
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = exec_words(argv);
     const rlimit file_size{as_rlimit(limits.max_file_size), as_rlimit(limits.max_file_size)};
-    const pid_t parent = getpid();
 
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid > 0) return pid;
     // The run ends with the test, even when the test is killed (Linux only;
     // elsewhere a killed test's run goes on to its end or its file limit).
-#if defined(__linux__)
-    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(126);
-#else
-    static_cast<void>(parent);
-#endif
+    const pid_t pid = fork_with_the_test();
+    if (pid > 0) return pid;
     if (setrlimit(RLIMIT_FSIZE, &file_size) != 0 || chdir(dir_.c_str()) != 0) _exit(126);
     for (const Redirect& r : redirects) {
         if (r.path.empty()) {

@@ -68,6 +68,12 @@ inline std::string_view why_no_linux_files() {  // /dev/full, /proc/self/mem, /p
     return {};
 }
 
+// fork(), with the child killed should the test process die (Linux only;
+// elsewhere it outlives a killed test): 0 in the child, which should make
+// only system calls after it, and the child's pid in the parent. Throws
+// when it cannot fork.
+pid_t fork_with_the_test();
+
 struct Outcome {
     int status = -1;  // the exit status, or 128 + the signal that ended it
     std::string out;      // standard output

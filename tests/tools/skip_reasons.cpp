@@ -27,7 +27,7 @@ int main() {
         {"EndToEnd.EndsTheListingWhenASourceTerminalHangsUp", std::string(why_no_proc_of_program())},
         {"ThroughLp.LeavesLpTheTerminalToAskForAPassword, HungLp.TellsAUserAtTheTerminalHowToStopNow",
          PseudoTerminal::unavailable()},
-        {"HungLp.EndsUnderTimeout", find_cups_program("timeout").empty() ? "timeout is not installed (coreutils)" : ""},
+        {"HungLp.EndsUnderTimeout", timeout_unavailable()},
         {"EndToEnd.ReportsWritesToAFullDeviceAndFailedReads, ThroughLp.HandsLpExactlyWhatDescriptor4WouldGet, "
          "ThroughLp.ReportsAFailedReadOnce, ThroughLp.LeavesLpTheTerminalToAskForAPassword, "
          "ThroughLp.GivesLpDevNullForAClosedStandardOutputOrError",
