@@ -1,6 +1,6 @@
 // The vector code inside the listing's walk: the marks of 64 bytes, and
 // the fixed-size stores of runs and spaces. The walk is one template
-// (listing.cpp), built with PlainWalk for every processor and once more
+// (listing_walk.hpp), built with PlainWalk for every processor and once more
 // for each walk below, inside a function built for that walk's
 // instructions, so that these kernels inline into its loop: a call per 64
 // bytes and stores of 16 bytes cost more than the work itself on long
@@ -29,6 +29,7 @@ namespace srclist {
 struct PlainWalk {
     // The kernels it calls, one set of each family.
     struct Kernels {
+        using Walk = PlainWalk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<MarkSet>* marks;
         const KernelSet<ShortLinesSet>* short_lines;
@@ -43,6 +44,7 @@ struct PlainWalk {
         [[gnu::always_inline]] std::uint64_t operator()(const char* bytes) const { return chosen(bytes); }
     };
     static void copy64(char* out, const char* from) { std::memcpy(out, from, 64); }
+    static constexpr std::size_t first_run_store = 16;
 
     // A stretch of short lines, through the kernel chosen for the processor.
     struct Stretches {
@@ -77,6 +79,7 @@ struct PlainWalk {
 struct Avx2Walk {
     // The kernels it calls; its marks and stretches are its own, taken in.
     struct Kernels {
+        using Walk = Avx2Walk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<CountRun>* count_run;
         Features needs() const { return needs::avx2 | decode->needs | count_run->needs; }
@@ -113,6 +116,7 @@ struct Avx2Walk {
         }
     };
 
+    static constexpr std::size_t first_run_store = 64;
     [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
@@ -143,6 +147,7 @@ struct Avx2Walk {
 struct Avx512Walk {
     // The kernels it calls: AVX2's, and the stretches of AVX-512.
     struct Kernels {
+        using Walk = Avx512Walk;
         const KernelSet<DecodeCode>* decode;
         const KernelSet<ShortLinesSet>* short_lines;
         const KernelSet<CountRun>* count_run;
@@ -162,6 +167,7 @@ struct Avx512Walk {
 
     using Counts = Avx2Walk::Counts;
     using Blanks = Avx2Walk::Blanks;
+    static constexpr std::size_t first_run_store = Avx2Walk::first_run_store;
     [[SRCLIST_TARGET_AVX2]] static void copy64(char* out, const char* from) { Avx2Walk::copy64(out, from); }
 };
 #endif

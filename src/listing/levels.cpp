@@ -7,7 +7,7 @@
 //   its kernels, each with those needs, in the family arrays of
 //     kernels/kernel_sets.hpp, where the tests find them;
 //   for a walk of its own, the walk and its Kernels (kernels/walk_code.hpp)
-//     and its list_walk (walks.hpp, listing.cpp).
+//     and a unit that builds its list_walk (listing/walk_*.cpp).
 #include "listing/levels.hpp"
 
 #include <algorithm>

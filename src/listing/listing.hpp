@@ -23,7 +23,7 @@
 //            ASCII (byte mode's code, with the bytes above 0x7F marked
 //            too) up to the region's first byte above 0x7F, then as
 //            characters
-//   walk     the listing's loop over the regions (listing.cpp), built once
+//   walk     the listing's loop over the regions (listing_walk.hpp), built once
 //            for each kind of vector code taken into it (PlainWalk,
 //            Avx2Walk in kernels/walk_code.hpp), with the kernels it calls
 //            through pointers

@@ -1,4 +1,4 @@
-// The walks of the listing: its one loop (listing.cpp), built once for each
+// The walks of the listing: its one loop (listing_walk.hpp), built once for each
 // kind of vector code taken into it (kernels/walk_code.hpp), each with the
 // kernels it calls through pointers. The ladder of levels (levels.hpp)
 // chooses one of these with its kernels; nothing else calls them.
@@ -28,14 +28,11 @@ struct ListingMemory {
 
 // The whole listing of the source on the printer, through the input
 // buffer (as list_source in listing.hpp), by the walk whose kernels these
-// are: plain C++, or the walk built for AVX2, or for AVX-512.
+// are (a walk's Kernels, kernels/walk_code.hpp): plain C++, or the walk
+// built for AVX2, or for AVX-512. Each is built in a unit of its own
+// (listing/walk_*.cpp).
+template <typename Kernels>
 ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels);
-#if SRCLIST_X86
-ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const Avx2Walk::Kernels& kernels);
-ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const Avx512Walk::Kernels& kernels);
-#endif
+                     const Settings& settings, TextOutput& printer, const Kernels& kernels);
 
 }  // namespace srclist

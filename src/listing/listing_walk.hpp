@@ -1,8 +1,15 @@
-// Pages, reads and the pieces of a read.
+// The listing's walk: pages, reads and the pieces of a read, one template
+// built for each kind of vector code (kernels/walk_code.hpp), each in a
+// translation unit of its own (walk_plain.cpp, walk_avx2.cpp,
+// walk_avx512.cpp). The compiler's choices of what to inline are made over
+// a whole unit, so with every walk in one, a change to one walk moved the
+// code of the others and their speed (see bench/README.md).
 // The figures below are callgrind's instructions a byte (8 MiB of each
 // corpus) or CPU time, measured when each choice was made, 2026-12-23 to
 // 2026-12-26 (those against 8bc86ff in 2027-01); today's are in
 // bench/README.md.
+#pragma once
+
 #include "listing/listing.hpp"
 
 #include <algorithm>
@@ -12,6 +19,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 #include "kernels/byte_marks.hpp"
 #include "kernels/short_lines.hpp"
@@ -25,26 +33,41 @@
 #include "listing/walks.hpp"
 
 namespace srclist {
+// Each unit that includes this builds one walk, with its own copy of its
+// parts: compiled there and nowhere else.
 namespace {
 
-// A run of plain bytes: its first 16 in one store, as most runs are no
-// longer, and the rest 64 at a time (dense tabs take 13.78 instructions a
-// byte with a first store of 16, 14.22 with 32). The loop past the first
-// 16 is entered only where it runs, so that the compiler sets up its count
+// A run of plain bytes: its first bytes in one store, as most runs are no
+// longer, and the rest 64 at a time. The walks built for AVX2 store 64
+// first (Walk::first_run_store): 37% of C-like source's runs are longer
+// than 16 bytes, at random, and the branch to the rest past a store of 16
+// was mispredicted that often (C-like source 0.93 of 8bc86ff's CPU with
+// 64, 0.99 with 16; 2027-01-04). The plain walk keeps 16, its copy of 64
+// being four stores (dense tabs take 13.78 instructions a byte with a
+// first store of 16, 14.22 with 32). The loop past the first store is
+// entered only where it runs, so that the compiler sets up its count
 // there (as a for loop it did so for every run: 11.38 in place of 11.12).
 // The bytes read past its end are in the region's tail, and those stored
 // past it inside the window's room.
-constexpr std::size_t run_store = 16;
 constexpr std::size_t long_run_store = 64;
 static_assert(long_run_store <= OutputWindow::max_store && long_run_store <= SourceBlocks::tail_room);
 
+// The rest of a run past its first store, 64 bytes at a time.
 template <typename Walk>
+[[gnu::always_inline]] inline void copy_rest(char* out, const char* from, std::size_t i, std::size_t length) {
+    do Walk::copy64(out + i, from + i);
+    while ((i += long_run_store) < length);
+}
+
+template <typename Walk, std::size_t first>
 [[gnu::always_inline]] inline char* copy_run(char* out, const char* from, std::size_t length) {
-    std::memcpy(out, from, run_store);
-    if (length > run_store) {
-        std::size_t i = run_store;
-        do Walk::copy64(out + i, from + i);
-        while ((i += long_run_store) < length);
+    if constexpr (first == long_run_store) {
+        Walk::copy64(out, from);
+        if (length > first) [[unlikely]]
+            copy_rest<Walk>(out, from, first, length);
+    } else {
+        std::memcpy(out, from, first);
+        if (length > first) copy_rest<Walk>(out, from, first, length);
     }
     return out + length;
 }
@@ -118,7 +141,10 @@ struct PageHead {
 constexpr std::size_t page_head_room = 1 + sizeof(PageHead::bytes) + 8 + 8;
 static_assert(page_head_room + OutputWindow::max_store <= OutputWindow::most_room);
 
-PageHead make_page_head(const ListingTitle& title) {
+// Made once a listing, out of line: taken into the walk's function (as
+// the compiler does once a unit holds one walk), it cost the plain walk 3%
+// to 6% of its CPU (2027-01-04).
+[[gnu::noinline]] PageHead make_page_head(const ListingTitle& title) {
     PageHead head;
     std::array<char, 16> buffer;
     TextOutput out(buffer, [&head](std::string_view bytes) {
@@ -236,6 +262,9 @@ private:
     using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
 
     template <Reading reading>
+    static constexpr std::size_t first_store = Walk::first_run_store;
+
+    template <Reading reading>
     Marks<reading> marks_of(const char* text) const {
         if constexpr (reading == Reading::ascii)
             return {text, mark_and_high_};
@@ -261,15 +290,21 @@ private:
             out = end_line(finished.out, pages);
             at = finished.at;
         }
+        // A page starts once in tens of lines: marked so, its head is laid
+        // out of the loop's way, and the plain walk's UTF-8 mode kept its
+        // registers for the pieces (dense tabs 1.04 of the CPU without it
+        // once each walk had a unit of its own; 2027-01-04).
         while (at < whole) {
-            if (pages.pending()) out = start_page(out, pages);
+            if (pages.pending()) [[unlikely]]
+                out = start_page(out, pages);
             // A stretch from `at` lies in the region, as at < whole.
             if (stretches && print_stretch(text.data(), at, out, pages)) continue;
             at = print_read<reading>(text, marks, out, pages, at);
         }
         const std::size_t in_region = region_reads_end<reading != Reading::bytes>(text, last);
         while (at < in_region) {
-            if (pages.pending()) out = start_page(out, pages);
+            if (pages.pending()) [[unlikely]]
+                out = start_page(out, pages);
             at = print_read<reading>(text, marks, out, pages, at);
         }
         out_ = out;
@@ -387,12 +422,12 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
     // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
         const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
-        out = copy_run<Walk>(out, text.data() + at, end - at);
+        out = copy_run<Walk, first_store<reading>>(out, text.data() + at, end - at);
         at = end;
         return true;
     }
     const std::size_t run_start = at;
-    out = copy_run<Walk>(out, text.data() + at, mark - at);
+    out = copy_run<Walk, first_store<reading>>(out, text.data() + at, mark - at);
     at = mark;
     std::uint64_t bytes = 0;
     std::size_t run = 0;
@@ -512,33 +547,37 @@ template <typename Walk, bool utf8>
 
 // Each mode's listing a function of its own: the compiler allocates
 // registers over a whole function, and with both modes' walks in one, each
-// kept fewer of its values in registers (see bench/README.md).
-template <bool utf8>
+// kept fewer of its values in registers (see bench/README.md). The walks
+// of vector code are built for AVX2, so that their kernels inline.
+template <typename Walk, bool utf8>
 [[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
-                                           const PlainWalk::Kernels& kernels) {
-    return list_with<PlainWalk, utf8>(read, memory, title, settings, printer, kernels);
+                                           const typename Walk::Kernels& kernels) {
+    return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 
 #if SRCLIST_X86
-template <bool utf8>
+template <typename Walk, bool utf8>
 [[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
                                                                   const ListingMemory& memory,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
-                                                                  const Avx2Walk::Kernels& kernels) {
-    return list_with<Avx2Walk, utf8>(read, memory, title, settings, printer, kernels);
-}
-
-template <bool utf8>
-[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx512_in(const SourceReader& read,
-                                                                      const ListingMemory& memory,
-                                                                      const ListingTitle& title,
-                                                                      const Settings& settings, TextOutput& printer,
-                                                                      const Avx512Walk::Kernels& kernels) {
-    return list_with<Avx512Walk, utf8>(read, memory, title, settings, printer, kernels);
+                                                                  const typename Walk::Kernels& kernels) {
+    return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
 }
 #endif
+
+// The listing of one walk in the mode that the settings name.
+template <typename Walk, bool utf8>
+ListResult list_in(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
+                   const Settings& settings, TextOutput& printer, const typename Walk::Kernels& kernels) {
+#if SRCLIST_X86
+    if constexpr (!std::is_same_v<Walk, PlainWalk>)
+        return list_avx2_in<Walk, utf8>(read, memory, title, settings, printer, kernels);
+    else
+#endif
+        return list_plain_in<Walk, utf8>(read, memory, title, settings, printer, kernels);
+}
 
 }  // namespace
 
@@ -546,27 +585,13 @@ template <bool utf8>
 // value: through one reference to them all, the compiler laid out the walk
 // of AVX2 otherwise (a move more for every 64 bytes of marks: long lines 2%
 // more instructions).
+template <typename Kernels>
 ListResult list_walk(const SourceReader& read, const ListingMemory& memory, const ListingTitle& title,
-                     const Settings& settings, TextOutput& printer, const PlainWalk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_plain_in<true>(read, memory, title, settings, printer, kernels);
-    return list_plain_in<false>(read, memory, title, settings, printer, kernels);
-}
-
-#if SRCLIST_X86
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
-                                             const ListingTitle& title, const Settings& settings,
-                                             TextOutput& printer, const Avx2Walk::Kernels& kernels) {
-    if (settings.charset == Charset::utf8) return list_avx2_in<true>(read, memory, title, settings, printer, kernels);
-    return list_avx2_in<false>(read, memory, title, settings, printer, kernels);
-}
-
-[[SRCLIST_TARGET_AVX2]] ListResult list_walk(const SourceReader& read, const ListingMemory& memory,
-                                               const ListingTitle& title, const Settings& settings,
-                                               TextOutput& printer, const Avx512Walk::Kernels& kernels) {
+                     const Settings& settings, TextOutput& printer, const Kernels& kernels) {
+    using Walk = typename Kernels::Walk;
     if (settings.charset == Charset::utf8)
-        return list_avx512_in<true>(read, memory, title, settings, printer, kernels);
-    return list_avx512_in<false>(read, memory, title, settings, printer, kernels);
+        return list_in<Walk, true>(read, memory, title, settings, printer, kernels);
+    return list_in<Walk, false>(read, memory, title, settings, printer, kernels);
 }
-#endif
 
 }  // namespace srclist
