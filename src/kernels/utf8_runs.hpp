@@ -24,10 +24,12 @@ namespace srclist {
 // low four bits: for the lead 0xC0 + 16k + n, bit k of by_low[n] says that
 // each of its characters takes one column fewer than its bytes, bit 4 + k
 // two fewer, and both bits that its characters are vouched for one by one.
-// Only leads of 0xC2 to 0xEF can be vouched for (0xF0 and up lead four
-// bytes), and never 0xE0 and 0xED as a whole, as some sequences of
-// continuation bytes after them are ill-formed, which the count by lead
-// does not look for; learning leaves them out.
+// A lead of four bytes (k = 3) has bit 3 alone, for characters of one
+// column each (three fewer than their bytes): 0xF1 to 0xF3, whose
+// continuation bytes all make well-formed characters. Never 0xE0, 0xED,
+// 0xF0 and 0xF4 as a whole, as some sequences of continuation bytes after
+// them are ill-formed, which the count by lead does not look for; learning
+// leaves them out.
 //
 // A character vouched for one by one has its count of columns fewer than
 // its bytes, 0 to 3, in a table of a byte for each character of two and
@@ -54,6 +56,8 @@ public:
         std::uint8_t& bits = by_low_[lead & 0x0F];
         bits = static_cast<std::uint8_t>((bits & ~(0x11u << k)) | 1u << (k + 4 * static_cast<unsigned>(columns_fewer - 1)));
     }
+    // A lead of four bytes, 0xF1 to 0xF3, whose characters all take one column.
+    void vouch_four_lead(std::uint8_t lead) { by_low_[lead & 0x0F] |= 0x08; }
     void vouch_by_character(std::uint8_t lead) {
         set_up();
         by_low_[lead & 0x0F] |= static_cast<std::uint8_t>(0x11u << (lead / 16 - 0xC));

@@ -80,6 +80,10 @@ inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
 // wcwidth() says in the locale, and 1 where it calls it unprintable.
 int utf8_width(std::uint32_t code);
 
+// The width that the `count` characters from `first` share, by
+// utf8_width(), or -1 where they differ.
+int utf8_shared_width(std::uint32_t first, std::uint32_t count);
+
 // The UTF-8 encoding of a code point (a scalar value) into 4 bytes at
 // `out`; its length.
 std::size_t encode_utf8(std::uint32_t code, char* out);

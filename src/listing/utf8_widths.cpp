@@ -68,15 +68,29 @@ unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
 // widths by the character's own width.
 unsigned Utf8Widths::four_bytes_fewer(std::uint32_t code) {
     unsigned fewer = vouched_.fewer_four(code);
-    if (fewer == VouchedLeads::not_vouched) {
-        const std::uint32_t first = code & ~0x3Fu;
-        unsigned shared = 4 - static_cast<unsigned>(utf8_width(first));
-        for (std::uint32_t other = first + 1; other < first + 64; ++other)
-            if (4 - static_cast<unsigned>(utf8_width(other)) != shared) shared = VouchedLeads::mixed_block;
-        vouched_.vouch_four_block(first, static_cast<std::uint8_t>(shared));
-        fewer = shared;
-    }
+    if (fewer == VouchedLeads::not_vouched) fewer = learn_four_block(code & ~0x3Fu);
     return fewer == VouchedLeads::mixed_block ? 4 - static_cast<unsigned>(width(code)) : fewer;
+}
+
+// The block of four bytes that begins at `first`, not learned yet: the
+// count its characters share, or mixed_block; and what it says of its lead.
+unsigned Utf8Widths::learn_four_block(std::uint32_t first) {
+    const int width = utf8_shared_width(first, 64);
+    const unsigned shared = width < 0 ? VouchedLeads::mixed_block : 4 - static_cast<unsigned>(width);
+    vouched_.vouch_four_block(first, static_cast<std::uint8_t>(shared));
+    const unsigned lead = 0xF0 | first >> 18;
+    if (lead < first_four_lead || lead > last_four_lead) return shared;
+    FourLead& known = four_leads_[lead - first_four_lead];
+    known.mixed = known.mixed || shared != 3;
+    ++known.blocks;
+    if (known.mixed) return shared;
+    if (known.blocks == 4096) vouched_.vouch_four_lead(static_cast<std::uint8_t>(lead));
+    if (known.blocks == 2048) {
+        const std::uint32_t lead_start = first & ~0x3FFFFu;
+        for (std::uint32_t other = lead_start; other < lead_start + 0x40000 && !known.mixed; other += 64)
+            if (vouched_.fewer_four(other) == VouchedLeads::not_vouched) learn_four_block(other);
+    }
+    return shared;
 }
 
 int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {

@@ -25,6 +25,7 @@ VouchedLeads some_leads() {
     for (const int lead : {0xC3, 0xCE, 0xD0, 0xE4, 0xE6}) leads.vouch(static_cast<std::uint8_t>(lead), 1);
     leads.vouch(0xCC, 2);
     leads.vouch_character(0x3042, 1);
+    leads.vouch_four_lead(0xF1);  // planes 4 to 7, one column a character
     return leads;
 }
 
@@ -77,6 +78,17 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xED\x9F\xBF", run_not_counted, false},
         {"\xF0\x9F\x98\x80", run_not_counted, false},  // a block of four bytes not learned
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
+        // A lead of four bytes vouched for whole, three fewer a character.
+        {"\xF1\x80\x80\x80", -3, false},
+        {"\xF1\xBF\xBF\xBF\xC3\xA9\xF1\x9F\x98\x80", -7, false},
+        {a31 + "\xF1\x8F\xBF\xBF", -3, false},  // across two steps of 32
+        {a31.substr(2) + "\xF1\x8F\xBF\xBF" + a31 + "\xF1\x80\x80\x80", -6, false},
+        {"\xF1\x80\x80\x80\x80", -3, false},  // and a stray continuation byte
+        {"\xF1\x80\x80" "a", 0, false},  // cut short
+        {a31 + "x\xF1\x80", 0, false},
+        {"\xF1\x80\x80\x80\xF2\x80\x80\x80", run_not_counted, false},  // 0xF2 is not
+        {"\xF0\x90\x80\x80", run_not_counted, false},  // nor 0xF0 and 0xF4
+        {"\xF4\x80\x80\x80", run_not_counted, false},
     };
     const VouchedLeads leads = some_leads();
     const CountRun count = set->code;
@@ -91,7 +103,7 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
 }
 
 // A lead byte cut short, a stray continuation byte and whole characters of
-// two and three bytes at every place of runs that span one to three steps:
+// two, three and four bytes at every place of runs that span one to three steps:
 // the last bytes of a step are checked as each other is, with the next
 // step's continuation bytes.
 TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
@@ -114,6 +126,7 @@ TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
             EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
             EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
             EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
+            EXPECT_EQ(counted("\xF1\xBF\x80\xBF"), at + 3 < length ? -3 : 0) << where;  // vouched for whole
         }
     }
 }
