@@ -13,14 +13,11 @@ int utf8_width(std::uint32_t code) {
 // One call of wcwidth() a character, with nothing else in the loop: the
 // blocks of four bytes are learned 64 characters at a time, and random
 // text meets all 16,384 of them.
-int utf8_shared_width(std::uint32_t first, std::uint32_t count) {
-    const int shared = utf8_width(first);
-    bool differ = false;
-    for (std::uint32_t code = first + 1; code < first + count; ++code) {
-        const int width = ::wcwidth(static_cast<wchar_t>(code));
-        differ |= (width < 0 ? 1 : width) != shared;
+void utf8_widths(std::uint32_t first, std::span<std::uint8_t> widths) {
+    for (std::uint8_t& width : widths) {
+        const int w = ::wcwidth(static_cast<wchar_t>(first++));
+        width = static_cast<std::uint8_t>(w < 0 ? 1 : w);
     }
-    return differ ? -1 : shared;
 }
 
 std::size_t encode_utf8(std::uint32_t code, char* out) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace srclist {
@@ -80,9 +81,9 @@ inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
 // wcwidth() says in the locale, and 1 where it calls it unprintable.
 int utf8_width(std::uint32_t code);
 
-// The width that the `count` characters from `first` share, by
-// utf8_width(), or -1 where they differ.
-int utf8_shared_width(std::uint32_t first, std::uint32_t count);
+// The widths by utf8_width() of the characters from `first`, one for each
+// element of `widths`.
+void utf8_widths(std::uint32_t first, std::span<std::uint8_t> widths);
 
 // The UTF-8 encoding of a code point (a scalar value) into 4 bytes at
 // `out`; its length.

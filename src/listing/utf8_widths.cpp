@@ -68,16 +68,28 @@ unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
 // widths by the character's own width.
 unsigned Utf8Widths::four_bytes_fewer(std::uint32_t code) {
     unsigned fewer = vouched_.fewer_four(code);
-    if (fewer == VouchedLeads::not_vouched) fewer = learn_four_block(code & ~0x3Fu);
+    if (fewer == VouchedLeads::not_vouched) {
+        learn_four_block(code & ~0x3Fu);
+        fewer = vouched_.fewer_four(code);
+    }
     return fewer == VouchedLeads::mixed_block ? 4 - static_cast<unsigned>(width(code)) : fewer;
 }
 
 // The block of four bytes that begins at `first`, not learned yet: the
 // count its characters share, or mixed_block; and what it says of its lead.
 unsigned Utf8Widths::learn_four_block(std::uint32_t first) {
-    const int width = utf8_shared_width(first, 64);
-    const unsigned shared = width < 0 ? VouchedLeads::mixed_block : 4 - static_cast<unsigned>(width);
-    vouched_.vouch_four_block(first, static_cast<std::uint8_t>(shared));
+    std::array<std::uint8_t, 64> fewer;
+    utf8_widths(first, fewer);
+    bool same = true;
+    for (std::uint8_t& f : fewer) {
+        f = static_cast<std::uint8_t>(4 - f);
+        same = same && f == fewer[0];
+    }
+    const unsigned shared = same ? fewer[0] : VouchedLeads::mixed_block;
+    if (same)
+        vouched_.vouch_four_block(first, fewer[0]);
+    else
+        vouched_.vouch_four_characters(first, fewer);
     const unsigned lead = 0xF0 | first >> 18;
     if (lead < first_four_lead || lead > last_four_lead) return shared;
     FourLead& known = four_leads_[lead - first_four_lead];

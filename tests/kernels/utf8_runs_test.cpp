@@ -3,6 +3,8 @@
 // time. (With the leads as the listing learns them: listing/utf8_runs_learned_test.cpp.)
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
 #include <string>
 
 #include "kernels/kernel_sets.hpp"
@@ -98,6 +100,42 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
         const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
         const int expected = vector_code || c.ascii ? c.beyond : run_not_counted;
         EXPECT_EQ(count(bytes.data(), c.run.size(), leads), expected)
+            << testing::PrintToString(c.run) << " at " << set->level;
+    }
+}
+
+// A block of four bytes of mixed widths is counted by each character's own
+// count while there is room for the block's counts, and left to the count
+// by character past that; a block of one width is counted either way.
+TEST_P(CountRunSets, CountsABlockOfFourBytesOfMixedWidthsByEachCharacterWhileThereIsRoom) {
+    const KernelSet<CountRun>* set = GetParam();
+    if (set->code == count_run_plain.code) return;  // it counts ASCII runs only
+    const auto leads = std::make_unique<VouchedLeads>(some_leads());
+    std::array<std::uint8_t, 64> fewer{};
+    for (std::size_t i = 0; i < fewer.size(); ++i) fewer[i] = static_cast<std::uint8_t>(i % 5);
+    const auto block_at = [](std::size_t k) { return static_cast<std::uint32_t>(0x20000 + 64 * k); };
+    for (std::size_t k = 0; k <= VouchedLeads::mixed_four_blocks; ++k) leads->vouch_four_characters(block_at(k), fewer);
+    leads->vouch_four_block(0x1F600, 2);
+    const std::string a40(40, 'a');
+    // U+20000 + 64k + i is F0 A0 + (k >> 6) and (k & 63), then 0x80 + i.
+    const auto character = [](std::size_t k, unsigned i) {
+        return std::string{'\xF0', static_cast<char>(0xA0 + (k >> 6)), static_cast<char>(0x80 + (k & 63)),
+                           static_cast<char>(0x80 + i)};
+    };
+    const std::size_t last = VouchedLeads::mixed_four_blocks - 1;
+    const struct {
+        std::string run;
+        int beyond;
+    } cases[] = {
+        {character(0, 0), 0},
+        {character(0, 4) + "x" + character(0, 63), -7},
+        {a40 + character(0, 3) + "\xC3\xA9" + character(17, 9) + a40 + character(last, 2), -10},
+        {character(last, 1) + "\xF0\x9F\x98\x80", -3},
+        {character(0, 3) + character(last + 1, 3), run_not_counted},  // no room left for its block
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
+        EXPECT_EQ(set->code(bytes.data(), c.run.size(), *leads), c.beyond)
             << testing::PrintToString(c.run) << " at " << set->level;
     }
 }

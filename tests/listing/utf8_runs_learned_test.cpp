@@ -151,8 +151,9 @@ TEST_P(LearnedCountRunSets, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
 // by character first meets one: a block of one width (emoji, CJK beyond
 // U+FFFF, a plane not assigned, tags of no width) is then counted by the
 // vector code as the reference counts it, among characters of two and
-// three bytes and ill-formed bytes, across steps; one of mixed widths is
-// always left to the count by character, which still counts it right.
+// three bytes and ill-formed bytes, across steps; so is one of mixed
+// widths (emoji beside symbols of one column, a tag of none beside a code
+// point not assigned, Brahmi and its combining marks), by each character's own count.
 TEST_P(LearnedCountRunSets, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) {
     const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
@@ -162,24 +163,25 @@ TEST_P(LearnedCountRunSets, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) 
     const auto run_of = [](std::uint32_t code, std::size_t before) {
         char bytes[4];
         const std::string character(bytes, encode_utf8(code, bytes));
-        return std::string(before, 'a') + character + "\xC3\xA9" + character + "\xF0\x9F" + character + "b";
+        const std::string other(bytes, encode_utf8(code ^ 0x21, bytes));  // of the same block
+        return std::string(before, 'a') + character + "\xC3\xA9" + other + "\xF0\x9F" + character + "b";
     };
-    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u}) {
+    std::size_t mixed_blocks = 0;
+    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u, 0xE0000u, 0x11001u}) {
         Utf8Widths widths(plain);
         const std::string once = run_of(code, 0) + std::string(63, '\0');
         ASSERT_EQ(widths.columns_beyond_bytes(once.data(), 0, once.size() - 63), reference_beyond(run_of(code, 0)));
-        bool mixed = false;
-        for (std::uint32_t other = code & ~0x3Fu; other <= (code | 0x3F); ++other)
-            mixed = mixed || utf8_width(other) != utf8_width(code & ~0x3Fu);
+        mixed_blocks += utf8_width(code) != utf8_width(code ^ 0x21);
         if (count == plain) continue;  // it counts ASCII runs only
         for (std::size_t before = 0; before < 70; before += 3) {
             const std::string run = run_of(code, before);
-            EXPECT_EQ(counted(count, run, widths.vouched()), mixed ? run_not_counted : reference_beyond(run))
+            EXPECT_EQ(counted(count, run, widths.vouched()), reference_beyond(run))
                 << std::hex << code << " after " << std::dec << before << " at " << set->level;
             const std::string again = run + std::string(63, '\0');
             EXPECT_EQ(widths.columns_beyond_bytes(again.data(), 0, run.size(), count), reference_beyond(run));
         }
     }
+    EXPECT_EQ(mixed_blocks, 3u);  // characters of two widths in one run, in three blocks
 }
 
 // A lead of four bytes is vouched for whole once half its 4,096 blocks are
