@@ -23,11 +23,13 @@ std::size_t ascii_before_high_byte(const char* bytes) {
 // count of columns fewer than its bytes; the count they all share where
 // it is 1 or 2, else mixed.
 std::uint8_t Utf8Widths::learn_characters(std::uint32_t first, std::size_t length) {
+    std::array<std::uint8_t, 64> widths;
+    utf8_widths(first, widths);
     std::uint8_t shared = 0;
-    for (std::uint32_t code = first; code < first + 64; ++code) {
-        const auto fewer = static_cast<std::uint8_t>(static_cast<int>(length) - utf8_width(code));
-        vouched_.vouch_character(code, fewer);
-        shared = code == first || fewer == shared ? fewer : mixed;
+    for (std::uint32_t i = 0; i < 64; ++i) {
+        const auto fewer = static_cast<std::uint8_t>(length - widths[i]);
+        vouched_.vouch_character(first + i, fewer);
+        shared = i == 0 || fewer == shared ? fewer : mixed;
     }
     return shared == 1 || shared == 2 ? shared : mixed;
 }
