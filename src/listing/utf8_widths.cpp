@@ -82,11 +82,13 @@ unsigned Utf8Widths::four_bytes_fewer(std::uint32_t code) {
 unsigned Utf8Widths::learn_four_block(std::uint32_t first) {
     std::array<std::uint8_t, 64> fewer;
     utf8_widths(first, fewer);
-    bool same = true;
+    const std::uint8_t first_width = fewer[0];
+    std::uint8_t differ = 0;  // no branch a character: the loop is vector code
     for (std::uint8_t& f : fewer) {
+        differ = static_cast<std::uint8_t>(differ | (f ^ first_width));
         f = static_cast<std::uint8_t>(4 - f);
-        same = same && f == fewer[0];
     }
+    const bool same = differ == 0;
     const unsigned shared = same ? fewer[0] : VouchedLeads::mixed_block;
     if (same)
         vouched_.vouch_four_block(first, fewer[0]);
