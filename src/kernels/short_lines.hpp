@@ -12,6 +12,8 @@ namespace srclist {
 
 // The input bytes that one step looks at: one word of marks.
 constexpr std::size_t short_lines_stretch = 64;
+// The words of marks one stretch looks at, at most.
+constexpr std::uint32_t short_lines_windows = 2;
 
 // The most a step stores past the end of what it writes: its last store
 // of 16 bytes for 8.

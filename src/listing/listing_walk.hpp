@@ -86,7 +86,7 @@ static_assert(tab_store == 64);
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
-static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
+static_assert(2 * short_lines_stretch * short_lines_windows + OutputWindow::max_store <= OutputWindow::most_room);
 
 // Where the reading of ASCII says the next read starts when a read stops at
 // a byte above 0x7F for the reading of characters: past every region, so
@@ -375,7 +375,7 @@ private:
 template <typename Walk>
 bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
     static_assert(short_lines_overshoot <= OutputWindow::max_store);
-    out = window_.reserve(out, 2 * short_lines_stretch);
+    out = window_.reserve(out, 2 * short_lines_stretch * short_lines_windows);
     const ShortLines taken = stretches_(text + at, out, pages.left());
     at += taken.read;
     out += taken.read + taken.lines;
