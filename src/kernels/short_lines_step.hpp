@@ -136,7 +136,7 @@ template <bool tabs>
 // two expanding loads put the bytes in those places over a vector of
 // carriage returns, 128 bytes in two stores. The 64 bytes lie in the
 // region; what is stored past `size` bytes and their carriage returns is
-// in the room of 2 * 64 bytes.
+// in the room of 2 * 64 bytes from `out`.
 // Of 32 bytes with line feeds `feeds`: the places of the bytes among their
 // 32 and one more for each line feed.
 [[SRCLIST_TARGET_AVX512]] inline std::uint64_t byte_places(std::uint32_t feeds) {

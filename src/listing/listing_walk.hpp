@@ -545,12 +545,16 @@ template <typename Walk, bool utf8>
     }
 }
 
+constexpr std::size_t walk_start = 4096;
+
 // Each mode's listing a function of its own: the compiler allocates
 // registers over a whole function, and with both modes' walks in one, each
 // kept fewer of its values in registers (see bench/README.md). The walks
-// of vector code are built for AVX2, so that their kernels inline.
+// of vector code are built for AVX2, so that their kernels inline. Each
+// starts on a page of its own (walk_start), so that where its loops fall
+// follows none of the code before it.
 template <typename Walk, bool utf8>
-[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
+[[gnu::noinline, gnu::aligned(walk_start)]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
                                            const typename Walk::Kernels& kernels) {
     return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
@@ -558,7 +562,7 @@ template <typename Walk, bool utf8>
 
 #if SRCLIST_X86
 template <typename Walk, bool utf8>
-[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline, gnu::aligned(walk_start)]] ListResult list_avx2_in(const SourceReader& read,
                                                                   const ListingMemory& memory,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,
