@@ -28,21 +28,34 @@ inline std::uint64_t before_first_stop(StretchMarks marks) {
 }
 
 // The step in every kind of code: the lines before the first stop, at most
-// `most` of them, spread out. Inlined into each kind's own function, which
-// gives the processor's instructions.
+// `most` of them, spread out, over up to short_lines_windows words of 64
+// bytes. The words lie at fixed places from `text`, so that the marks of
+// the second do not wait on the end of the first: a window that the lines
+// go on past is spread whole, and the next window's output follows it.
+// Inlined into each kind's own function, which gives the processor's
+// instructions.
 template <StretchMarks (*mark)(const char*), std::uint64_t (*keep_first)(std::uint64_t, std::uint32_t),
           void (*spread)(const char*, std::size_t, std::uint64_t, char*)>
 [[gnu::always_inline]] inline ShortLines list_stretch(const char* text, char* out, std::uint32_t most) {
-    std::uint64_t lf = before_first_stop(mark(text));
-    auto lines = static_cast<std::uint32_t>(std::popcount(lf));
-    if (lines > most) {
-        lf = keep_first(lf, most);
-        lines = most;
+    ShortLines taken{0, 0};
+    for (std::uint32_t window = 0; window < short_lines_windows; ++window) {
+        const char* bytes = text + window * short_lines_stretch;
+        const StretchMarks marks = mark(bytes);
+        std::uint64_t lf = before_first_stop(marks);
+        auto lines = static_cast<std::uint32_t>(std::popcount(lf));
+        const std::uint32_t left = most - taken.lines;
+        if (lines > left) {
+            lf = keep_first(lf, left);
+            lines = left;
+        }
+        if (lf == 0) break;
+        const bool on = window + 1 < short_lines_windows && lines < left && marks.stops == 0;
+        const auto end = static_cast<std::uint32_t>(64 - std::countl_zero(lf));
+        spread(bytes, on ? short_lines_stretch : end, lf, out + window * short_lines_stretch + taken.lines);
+        taken = {window * static_cast<std::uint32_t>(short_lines_stretch) + end, taken.lines + lines};
+        if (!on) break;
     }
-    if (lf == 0) return {0, 0};
-    const auto read = static_cast<std::uint32_t>(64 - std::countl_zero(lf));
-    spread(text, read, lf, out);
-    return {read, lines};
+    return taken;
 }
 
 #if SRCLIST_X86 || SRCLIST_NEON
@@ -123,7 +136,7 @@ template <bool tabs>
 // two expanding loads put the bytes in those places over a vector of
 // carriage returns, 128 bytes in two stores. The 64 bytes lie in the
 // region; what is stored past `size` bytes and their carriage returns is
-// in the room of 2 * 64 bytes.
+// in the room of 2 * 64 bytes from `out`.
 // Of 32 bytes with line feeds `feeds`: the places of the bytes among their
 // 32 and one more for each line feed.
 [[SRCLIST_TARGET_AVX512]] inline std::uint64_t byte_places(std::uint32_t feeds) {

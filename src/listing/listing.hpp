@@ -17,8 +17,8 @@
 //   run      bytes between two marks, copied as they are; a run of tabs is
 //            tabs in a row, whose spaces come from one lookup
 //   piece    a run and the mark that ends it
-//   stretch  64 bytes of short lines with no mark but line feeds, listed in
-//            one step
+//   stretch  up to 128 bytes of short lines with no mark but line
+//            feeds, listed in one step
 //   reading  how a region is read: as bytes in the C locale; in UTF-8 as
 //            ASCII (byte mode's code, with the bytes above 0x7F marked
 //            too) up to the region's first byte above 0x7F, then as

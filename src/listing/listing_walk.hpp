@@ -86,7 +86,7 @@ static_assert(tab_store == 64);
 // and the line end.
 constexpr std::size_t most_a_read_writes = max_read * tab_store + 2;
 static_assert(most_a_read_writes + OutputWindow::max_store <= OutputWindow::most_room);
-static_assert(2 * short_lines_stretch + OutputWindow::max_store <= OutputWindow::most_room);
+static_assert(2 * short_lines_stretch * short_lines_windows + OutputWindow::max_store <= OutputWindow::most_room);
 
 // Where the reading of ASCII says the next read starts when a read stops at
 // a byte above 0x7F for the reading of characters: past every region, so
@@ -375,7 +375,7 @@ private:
 template <typename Walk>
 bool Listing<Walk>::print_stretch(const char* text, std::size_t& at, char*& out, Pages& pages) {
     static_assert(short_lines_overshoot <= OutputWindow::max_store);
-    out = window_.reserve(out, 2 * short_lines_stretch);
+    out = window_.reserve(out, 2 * short_lines_stretch * short_lines_windows);
     const ShortLines taken = stretches_(text + at, out, pages.left());
     at += taken.read;
     out += taken.read + taken.lines;
@@ -545,12 +545,16 @@ template <typename Walk, bool utf8>
     }
 }
 
+constexpr std::size_t walk_start = 4096;
+
 // Each mode's listing a function of its own: the compiler allocates
 // registers over a whole function, and with both modes' walks in one, each
 // kept fewer of its values in registers (see bench/README.md). The walks
-// of vector code are built for AVX2, so that their kernels inline.
+// of vector code are built for AVX2, so that their kernels inline. Each
+// starts on a page of its own (walk_start), so that where its loops fall
+// follows none of the code before it.
 template <typename Walk, bool utf8>
-[[gnu::noinline]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
+[[gnu::noinline, gnu::aligned(walk_start)]] ListResult list_plain_in(const SourceReader& read, const ListingMemory& memory,
                                            const ListingTitle& title, const Settings& settings, TextOutput& printer,
                                            const typename Walk::Kernels& kernels) {
     return list_with<Walk, utf8>(read, memory, title, settings, printer, kernels);
@@ -558,7 +562,7 @@ template <typename Walk, bool utf8>
 
 #if SRCLIST_X86
 template <typename Walk, bool utf8>
-[[SRCLIST_TARGET_AVX2]] [[gnu::noinline]] ListResult list_avx2_in(const SourceReader& read,
+[[SRCLIST_TARGET_AVX2]] [[gnu::noinline, gnu::aligned(walk_start)]] ListResult list_avx2_in(const SourceReader& read,
                                                                   const ListingMemory& memory,
                                                                   const ListingTitle& title,
                                                                   const Settings& settings, TextOutput& printer,

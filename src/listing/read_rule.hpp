@@ -25,7 +25,7 @@ constexpr std::size_t read_reach = max_read + (utf8 ? utf8_lookahead : 0);
 
 // A stretch of short lines is looked at only where a whole read could
 // start (below whole_reads_end), so its bytes lie in the region.
-static_assert(short_lines_stretch <= max_read);
+static_assert(short_lines_stretch * short_lines_windows <= max_read);
 
 // The end of a read that starts at `start`, before any line feed is met.
 constexpr std::size_t read_limit(std::size_t start) { return start + max_read; }
