@@ -24,12 +24,10 @@ namespace srclist {
 // low four bits: for the lead 0xC0 + 16k + n, bit k of by_low[n] says that
 // each of its characters takes one column fewer than its bytes, bit 4 + k
 // two fewer, and both bits that its characters are vouched for one by one.
-// A lead of four bytes (k = 3) has bit 3 alone, for characters of one
-// column each (three fewer than their bytes): 0xF1 to 0xF3, whose
-// continuation bytes all make well-formed characters. Never 0xE0, 0xED,
-// 0xF0 and 0xF4 as a whole, as some sequences of continuation bytes after
-// them are ill-formed, which the count by lead does not look for; learning
-// leaves them out.
+// Only leads of 0xC2 to 0xEF can be vouched for (0xF0 and up lead four
+// bytes), and never 0xE0 and 0xED as a whole, as some sequences of
+// continuation bytes after them are ill-formed, which the count by lead
+// does not look for; learning leaves them out.
 //
 // A character vouched for one by one has its count of columns fewer than
 // its bytes, 0 to 3, in a table of a byte for each character of two and
@@ -56,8 +54,6 @@ public:
         std::uint8_t& bits = by_low_[lead & 0x0F];
         bits = static_cast<std::uint8_t>((bits & ~(0x11u << k)) | 1u << (k + 4 * static_cast<unsigned>(columns_fewer - 1)));
     }
-    // A lead of four bytes, 0xF1 to 0xF3, whose characters all take one column.
-    void vouch_four_lead(std::uint8_t lead) { by_low_[lead & 0x0F] |= 0x08; }
     void vouch_by_character(std::uint8_t lead) {
         set_up();
         by_low_[lead & 0x0F] |= static_cast<std::uint8_t>(0x11u << (lead / 16 - 0xC));
@@ -73,32 +69,21 @@ public:
     // count by character for good.
     static constexpr std::uint8_t mixed_block = not_vouched | 1;
     void vouch_four_block(std::uint32_t code, std::uint8_t columns_fewer) {
-        set_up_four();
-        fewer_four_[(code - 0x10000) >> 6] = columns_fewer == mixed_block ? four_mixed : columns_fewer;
-    }
-    // A block of mixed widths, each character's count in `fewer` (0 to 4),
-    // where there is room for it (for the first mixed_four_blocks); else as
-    // mixed_block above.
-    static constexpr std::size_t mixed_four_blocks = 0xFE - 0x10;
-    void vouch_four_characters(std::uint32_t code, const std::array<std::uint8_t, 64>& fewer) {
-        set_up_four();
-        if (four_slots_used_ == four_slots) {
-            fewer_four_[(code - 0x10000) >> 6] = four_mixed;
-            return;
+        if (!four_set_up_) {
+            fewer_four_.fill(0xFF);  // every block not learned
+            four_set_up_ = true;
         }
-        fewer_four_[(code - 0x10000) >> 6] = static_cast<std::uint8_t>(four_first_slot + four_slots_used_);
-        four_characters_[four_slots_used_++] = fewer;
+        const std::uint32_t block = (code - 0x10000) >> 6;
+        const auto nibble = static_cast<std::uint8_t>(columns_fewer == mixed_block ? four_mixed : columns_fewer);
+        std::uint8_t& pair = fewer_four_[block / 2];
+        pair = static_cast<std::uint8_t>(block % 2 == 0 ? (pair & 0xF0) | nibble : (pair & 0x0F) | nibble << 4);
     }
     // The count of a character of four bytes by its block: not_vouched
-    // where the block is not learned yet, mixed_block where it is mixed
-    // and its characters were left out.
+    // where the block is not learned yet, mixed_block where it is mixed.
     unsigned fewer_four(std::uint32_t code) const {
         if (!four_set_up_) return not_vouched;
-        const unsigned kind = fewer_four_[(code - 0x10000) >> 6];
-        if (kind <= 4) return kind;
-        if (kind == four_unknown) return not_vouched;
-        if (kind == four_mixed) return mixed_block;
-        return four_characters_[kind - four_first_slot][code & 0x3F];
+        const unsigned nibble = four_nibble((code - 0x10000) >> 6);
+        return nibble == four_unknown ? not_vouched : nibble == four_mixed ? mixed_block : nibble;
     }
 
     const std::array<std::uint8_t, 16>& by_low() const { return by_low_; }
@@ -127,10 +112,8 @@ public:
         const std::uint32_t block = ((c[0] & 0x0Fu) << 12 | (c[1] & 0x3Fu) << 6 | (c[2] & 0x3Fu)) - 0x400;
         if (block >= 0x4000) return 0;
         if (!four_set_up_) return not_vouched;
-        const unsigned kind = fewer_four_[block];
-        if (kind <= 4) return kind;
-        if (kind >= four_mixed) return not_vouched;  // or not learned
-        return four_characters_[kind - four_first_slot][c[3] & 0x3F];
+        const unsigned nibble = four_nibble(block);
+        return nibble <= 4 ? nibble : not_vouched;
     }
 
 private:
@@ -152,23 +135,12 @@ private:
     std::array<std::uint8_t, 16> by_low_{};
     bool set_up_ = false;
     std::array<std::uint8_t, 0x10000 + 0x800> fewer_;  // 66 KiB, filled by set_up()
-    // The blocks of four bytes, a byte each (16 KiB), filled when one is
-    // first learned: the count their characters share, four_unknown, or
-    // for a block of mixed widths the slot of its characters' counts from
-    // four_first_slot (C.UTF-8 has 105 such blocks, most in plane 1), or
-    // four_mixed once the slots are used up.
-    static constexpr std::uint8_t four_unknown = 0xFF, four_mixed = 0xFE, four_first_slot = 0x10;
-    static constexpr std::size_t four_slots = four_mixed - four_first_slot;
-    static_assert(four_slots == mixed_four_blocks);
-    void set_up_four() {
-        if (four_set_up_) return;
-        fewer_four_.fill(four_unknown);
-        four_set_up_ = true;
-    }
+    // The blocks of four bytes, four bits each (8 KiB: the listing runs on
+    // a small stack), filled when one is first learned.
+    static constexpr unsigned four_mixed = 0xE, four_unknown = 0xF;
+    unsigned four_nibble(std::uint32_t block) const { return fewer_four_[block / 2] >> (block % 2 * 4) & 0x0F; }
     bool four_set_up_ = false;
-    std::array<std::uint8_t, 0x4000> fewer_four_;
-    std::size_t four_slots_used_ = 0;
-    std::array<std::array<std::uint8_t, 64>, four_slots> four_characters_;  // 15 KiB
+    std::array<std::uint8_t, 0x2000> fewer_four_;
 };
 
 // The columns that the characters of the `length` bytes at `run` take

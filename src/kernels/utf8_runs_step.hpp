@@ -19,12 +19,11 @@ namespace srclist::runs {
 
 #if SRCLIST_X86 || SRCLIST_NEON
 // By a byte's high four bits, the bits of VouchedLeads that stand for it
-// (none below 0xC0, and only bit 3 from 0xF0); ANDed with the lookup by its
-// low four bits, it is 0 for a lead byte not vouched for, below 16 for one
-// of one column fewer (three for a lead of four bytes), a multiple of 16
-// for one of two fewer, and neither for one whose characters are vouched
-// for one by one.
-inline constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0x08};
+// (none below 0xC0, nor from 0xF0); ANDed with the lookup by its low four
+// bits, it is 0 for a lead byte not vouched for, below 16 for one of one
+// column fewer, a multiple of 16 for one of two fewer, and neither for one
+// whose characters are vouched for one by one.
+inline constexpr std::array<std::uint8_t, 16> by_high_bits = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x22, 0x44, 0};
 
 // What a step sees of its bytes: `bits` bits for each, in memory order.
 struct StepMasks {
@@ -72,9 +71,7 @@ public:
                                     (four & two_after & after(3));
         const std::uint64_t by_character = whole & (m.no_low_four ^ m.high_four);  // or not vouched at all
         const std::uint64_t by_lead = whole ^ by_character;
-        // A lead of four bytes vouched for is of three fewer: two beyond the one its class gives.
-        fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four) +
-                                             2 * std::popcount(by_lead & four));
+        fewer_bits_ += static_cast<unsigned>(std::popcount(by_lead) + std::popcount(by_lead & m.high_four));
         if (by_character != 0)
             add_characters(by_character, three, four, reinterpret_cast<const unsigned char*>(bytes), leads);
     }

@@ -10,16 +10,6 @@ int utf8_width(std::uint32_t code) {
     return width < 0 ? 1 : width;
 }
 
-// One call of wcwidth() a character, with nothing else in the loop: the
-// blocks of four bytes are learned 64 characters at a time, and random
-// text meets all 16,384 of them.
-void utf8_widths(std::uint32_t first, std::span<std::uint8_t> widths) {
-    for (std::uint8_t& width : widths) {
-        const int w = ::wcwidth(static_cast<wchar_t>(first++));
-        width = static_cast<std::uint8_t>(w < 0 ? 1 : w);
-    }
-}
-
 std::size_t encode_utf8(std::uint32_t code, char* out) {
     const auto put = [out](std::size_t i, std::uint32_t bits) { out[i] = static_cast<char>(bits); };
     if (code < 0x80) {

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 
 namespace srclist {
@@ -80,10 +79,6 @@ inline std::size_t utf8_read_end(const char* text, std::size_t limit) {
 // The columns a well-formed character of two or more bytes takes: what
 // wcwidth() says in the locale, and 1 where it calls it unprintable.
 int utf8_width(std::uint32_t code);
-
-// The widths by utf8_width() of the characters from `first`, one for each
-// element of `widths`.
-void utf8_widths(std::uint32_t first, std::span<std::uint8_t> widths);
 
 // The UTF-8 encoding of a code point (a scalar value) into 4 bytes at
 // `out`; its length.

@@ -23,13 +23,11 @@ std::size_t ascii_before_high_byte(const char* bytes) {
 // count of columns fewer than its bytes; the count they all share where
 // it is 1 or 2, else mixed.
 std::uint8_t Utf8Widths::learn_characters(std::uint32_t first, std::size_t length) {
-    std::array<std::uint8_t, 64> widths;
-    utf8_widths(first, widths);
     std::uint8_t shared = 0;
-    for (std::uint32_t i = 0; i < 64; ++i) {
-        const auto fewer = static_cast<std::uint8_t>(length - widths[i]);
-        vouched_.vouch_character(first + i, fewer);
-        shared = i == 0 || fewer == shared ? fewer : mixed;
+    for (std::uint32_t code = first; code < first + 64; ++code) {
+        const auto fewer = static_cast<std::uint8_t>(static_cast<int>(length) - utf8_width(code));
+        vouched_.vouch_character(code, fewer);
+        shared = code == first || fewer == shared ? fewer : mixed;
     }
     return shared == 1 || shared == 2 ? shared : mixed;
 }
@@ -71,42 +69,14 @@ unsigned Utf8Widths::columns_fewer(std::uint32_t code, std::size_t length) {
 unsigned Utf8Widths::four_bytes_fewer(std::uint32_t code) {
     unsigned fewer = vouched_.fewer_four(code);
     if (fewer == VouchedLeads::not_vouched) {
-        learn_four_block(code & ~0x3Fu);
-        fewer = vouched_.fewer_four(code);
+        const std::uint32_t first = code & ~0x3Fu;
+        unsigned shared = 4 - static_cast<unsigned>(utf8_width(first));
+        for (std::uint32_t other = first + 1; other < first + 64; ++other)
+            if (4 - static_cast<unsigned>(utf8_width(other)) != shared) shared = VouchedLeads::mixed_block;
+        vouched_.vouch_four_block(first, static_cast<std::uint8_t>(shared));
+        fewer = shared;
     }
     return fewer == VouchedLeads::mixed_block ? 4 - static_cast<unsigned>(width(code)) : fewer;
-}
-
-// The block of four bytes that begins at `first`, not learned yet: the
-// count its characters share, or mixed_block; and what it says of its lead.
-unsigned Utf8Widths::learn_four_block(std::uint32_t first) {
-    std::array<std::uint8_t, 64> fewer;
-    utf8_widths(first, fewer);
-    const std::uint8_t first_width = fewer[0];
-    std::uint8_t differ = 0;  // no branch a character: the loop is vector code
-    for (std::uint8_t& f : fewer) {
-        differ = static_cast<std::uint8_t>(differ | (f ^ first_width));
-        f = static_cast<std::uint8_t>(4 - f);
-    }
-    const bool same = differ == 0;
-    const unsigned shared = same ? fewer[0] : VouchedLeads::mixed_block;
-    if (same)
-        vouched_.vouch_four_block(first, fewer[0]);
-    else
-        vouched_.vouch_four_characters(first, fewer);
-    const unsigned lead = 0xF0 | first >> 18;
-    if (lead < first_four_lead || lead > last_four_lead) return shared;
-    FourLead& known = four_leads_[lead - first_four_lead];
-    known.mixed = known.mixed || shared != 3;
-    ++known.blocks;
-    if (known.mixed) return shared;
-    if (known.blocks == 4096) vouched_.vouch_four_lead(static_cast<std::uint8_t>(lead));
-    if (known.blocks == 2048) {
-        const std::uint32_t lead_start = first & ~0x3FFFFu;
-        for (std::uint32_t other = lead_start; other < lead_start + 0x40000 && !known.mixed; other += 64)
-            if (vouched_.fewer_four(other) == VouchedLeads::not_vouched) learn_four_block(other);
-    }
-    return shared;
 }
 
 int Utf8Widths::columns_one_by_one(const char* text, std::size_t from, std::size_t to) {

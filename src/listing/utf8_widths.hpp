@@ -26,11 +26,7 @@ namespace srclist {
 // three bytes is once its 64 blocks are learned and are all so. Half of
 // them met, the rest are learned at once: text that meets many blocks of
 // a lead (CJK, Hangul) then counts it by lead, while text that meets few
-// never pays 4,096 calls of wcwidth() to learn it whole. Characters of four
-// bytes are learned by their blocks of 64 too, and the leads 0xF1 to 0xF3
-// by the same rule: once half their 4,096 blocks are met and all take one
-// column a character (planes not assigned), the rest are learned and the
-// lead is vouched for whole.
+// never pays 4,096 calls of wcwidth() to learn it whole.
 class Utf8Widths {
 public:
     // `count_run` counts a run by its lead bytes where it can (the level's
@@ -70,7 +66,6 @@ private:
     std::uint8_t learn_characters(std::uint32_t first, std::size_t length);
     unsigned columns_fewer(std::uint32_t code, std::size_t length);
     unsigned four_bytes_fewer(std::uint32_t code);
-    unsigned learn_four_block(std::uint32_t first);
 
     // What a lead's blocks learned so far say of it: how many there are,
     // and the count that all their characters share (1 or 2), or mixed.
@@ -87,14 +82,6 @@ private:
     };
     std::array<Entry, 512> entries_{};
     std::array<Lead, last_lead - first_lead + 1> leads_{};
-    // The same of the leads of four bytes that can be vouched for whole,
-    // 0xF1 to 0xF3: 4,096 blocks each, and one count they can share, 3.
-    struct FourLead {
-        std::uint16_t blocks = 0;
-        bool mixed = false;
-    };
-    static constexpr unsigned first_four_lead = 0xF1, last_four_lead = 0xF3;
-    std::array<FourLead, last_four_lead - first_four_lead + 1> four_leads_{};
     VouchedLeads vouched_;
     CountRun count_run_;
 };

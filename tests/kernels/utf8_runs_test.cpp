@@ -3,8 +3,6 @@
 // time. (With the leads as the listing learns them: listing/utf8_runs_learned_test.cpp.)
 #include <gtest/gtest.h>
 
-#include <array>
-#include <memory>
 #include <string>
 
 #include "kernels/kernel_sets.hpp"
@@ -27,7 +25,6 @@ VouchedLeads some_leads() {
     for (const int lead : {0xC3, 0xCE, 0xD0, 0xE4, 0xE6}) leads.vouch(static_cast<std::uint8_t>(lead), 1);
     leads.vouch(0xCC, 2);
     leads.vouch_character(0x3042, 1);
-    leads.vouch_four_lead(0xF1);  // planes 4 to 7, one column a character
     return leads;
 }
 
@@ -80,17 +77,6 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
         {"\xED\x9F\xBF", run_not_counted, false},
         {"\xF0\x9F\x98\x80", run_not_counted, false},  // a block of four bytes not learned
         {"\xE2\x80\x94", run_not_counted, false},  // a lead not vouched for here
-        // A lead of four bytes vouched for whole, three fewer a character.
-        {"\xF1\x80\x80\x80", -3, false},
-        {"\xF1\xBF\xBF\xBF\xC3\xA9\xF1\x9F\x98\x80", -7, false},
-        {a31 + "\xF1\x8F\xBF\xBF", -3, false},  // across two steps of 32
-        {a31.substr(2) + "\xF1\x8F\xBF\xBF" + a31 + "\xF1\x80\x80\x80", -6, false},
-        {"\xF1\x80\x80\x80\x80", -3, false},  // and a stray continuation byte
-        {"\xF1\x80\x80" "a", 0, false},  // cut short
-        {a31 + "x\xF1\x80", 0, false},
-        {"\xF1\x80\x80\x80\xF2\x80\x80\x80", run_not_counted, false},  // 0xF2 is not
-        {"\xF0\x90\x80\x80", run_not_counted, false},  // nor 0xF0 and 0xF4
-        {"\xF4\x80\x80\x80", run_not_counted, false},
     };
     const VouchedLeads leads = some_leads();
     const CountRun count = set->code;
@@ -104,44 +90,8 @@ TEST_P(CountRunSets, CountsRunsOfVouchedCharactersAndNoOthers) {
     }
 }
 
-// A block of four bytes of mixed widths is counted by each character's own
-// count while there is room for the block's counts, and left to the count
-// by character past that; a block of one width is counted either way.
-TEST_P(CountRunSets, CountsABlockOfFourBytesOfMixedWidthsByEachCharacterWhileThereIsRoom) {
-    const KernelSet<CountRun>* set = GetParam();
-    if (set->code == count_run_plain.code) return;  // it counts ASCII runs only
-    const auto leads = std::make_unique<VouchedLeads>(some_leads());
-    std::array<std::uint8_t, 64> fewer{};
-    for (std::size_t i = 0; i < fewer.size(); ++i) fewer[i] = static_cast<std::uint8_t>(i % 5);
-    const auto block_at = [](std::size_t k) { return static_cast<std::uint32_t>(0x20000 + 64 * k); };
-    for (std::size_t k = 0; k <= VouchedLeads::mixed_four_blocks; ++k) leads->vouch_four_characters(block_at(k), fewer);
-    leads->vouch_four_block(0x1F600, 2);
-    const std::string a40(40, 'a');
-    // U+20000 + 64k + i is F0 A0 + (k >> 6) and (k & 63), then 0x80 + i.
-    const auto character = [](std::size_t k, unsigned i) {
-        return std::string{'\xF0', static_cast<char>(0xA0 + (k >> 6)), static_cast<char>(0x80 + (k & 63)),
-                           static_cast<char>(0x80 + i)};
-    };
-    const std::size_t last = VouchedLeads::mixed_four_blocks - 1;
-    const struct {
-        std::string run;
-        int beyond;
-    } cases[] = {
-        {character(0, 0), 0},
-        {character(0, 4) + "x" + character(0, 63), -7},
-        {a40 + character(0, 3) + "\xC3\xA9" + character(17, 9) + a40 + character(last, 2), -10},
-        {character(last, 1) + "\xF0\x9F\x98\x80", -3},
-        {character(0, 3) + character(last + 1, 3), run_not_counted},  // no room left for its block
-    };
-    for (const auto& c : cases) {
-        const std::string bytes = c.run + "\xA9\xA9" + std::string(63, '\0');
-        EXPECT_EQ(set->code(bytes.data(), c.run.size(), *leads), c.beyond)
-            << testing::PrintToString(c.run) << " at " << set->level;
-    }
-}
-
 // A lead byte cut short, a stray continuation byte and whole characters of
-// two, three and four bytes at every place of runs that span one to three steps:
+// two and three bytes at every place of runs that span one to three steps:
 // the last bytes of a step are checked as each other is, with the next
 // step's continuation bytes.
 TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
@@ -164,7 +114,6 @@ TEST_P(CountRunSets, LooksAtEveryPlaceOfEveryStep) {
             EXPECT_EQ(counted("\xC3\xA9"), at + 1 < length ? -1 : 0) << where;
             EXPECT_EQ(counted("\xE4\xB8\xAD"), at + 2 < length ? -1 : 0) << where;
             EXPECT_EQ(counted("\xA9\xC3\xA9\xA9"), at + 2 < length ? -1 : 0) << where;
-            EXPECT_EQ(counted("\xF1\xBF\x80\xBF"), at + 3 < length ? -3 : 0) << where;  // vouched for whole
         }
     }
 }

@@ -3,8 +3,6 @@
 // that counts by leads: against the reference, and as blocks are learned.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <memory>
 #include <string>
 
 #include "kernels/kernel_sets.hpp"
@@ -151,9 +149,8 @@ TEST_P(LearnedCountRunSets, VouchesForALeadWholeOnceHalfItsBlocksAreMet) {
 // by character first meets one: a block of one width (emoji, CJK beyond
 // U+FFFF, a plane not assigned, tags of no width) is then counted by the
 // vector code as the reference counts it, among characters of two and
-// three bytes and ill-formed bytes, across steps; so is one of mixed
-// widths (emoji beside symbols of one column, a tag of none beside a code
-// point not assigned, Brahmi and its combining marks), by each character's own count.
+// three bytes and ill-formed bytes, across steps; one of mixed widths is
+// always left to the count by character, which still counts it right.
 TEST_P(LearnedCountRunSets, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) {
     const KernelSet<CountRun>* set = GetParam();
     const test::Utf8Locale locale;
@@ -163,86 +160,23 @@ TEST_P(LearnedCountRunSets, CountsCharactersOfFourBytesOnceTheirBlockIsLearned) 
     const auto run_of = [](std::uint32_t code, std::size_t before) {
         char bytes[4];
         const std::string character(bytes, encode_utf8(code, bytes));
-        const std::string other(bytes, encode_utf8(code ^ 0x21, bytes));  // of the same block
-        return std::string(before, 'a') + character + "\xC3\xA9" + other + "\xF0\x9F" + character + "b";
+        return std::string(before, 'a') + character + "\xC3\xA9" + character + "\xF0\x9F" + character + "b";
     };
-    std::size_t mixed_blocks = 0;
-    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u, 0xE0000u, 0x11001u}) {
+    for (const std::uint32_t code : {0x1F600u, 0x20010u, 0x40123u, 0xE0041u, 0x10FFFDu, 0x1F300u}) {
         Utf8Widths widths(plain);
         const std::string once = run_of(code, 0) + std::string(63, '\0');
         ASSERT_EQ(widths.columns_beyond_bytes(once.data(), 0, once.size() - 63), reference_beyond(run_of(code, 0)));
-        mixed_blocks += utf8_width(code) != utf8_width(code ^ 0x21);
+        bool mixed = false;
+        for (std::uint32_t other = code & ~0x3Fu; other <= (code | 0x3F); ++other)
+            mixed = mixed || utf8_width(other) != utf8_width(code & ~0x3Fu);
         if (count == plain) continue;  // it counts ASCII runs only
         for (std::size_t before = 0; before < 70; before += 3) {
             const std::string run = run_of(code, before);
-            EXPECT_EQ(counted(count, run, widths.vouched()), reference_beyond(run))
+            EXPECT_EQ(counted(count, run, widths.vouched()), mixed ? run_not_counted : reference_beyond(run))
                 << std::hex << code << " after " << std::dec << before << " at " << set->level;
             const std::string again = run + std::string(63, '\0');
             EXPECT_EQ(widths.columns_beyond_bytes(again.data(), 0, run.size(), count), reference_beyond(run));
         }
-    }
-    EXPECT_EQ(mixed_blocks, 3u);  // characters of two widths in one run, in three blocks
-}
-
-// A lead of four bytes is vouched for whole once half its 4,096 blocks are
-// met and every block under it, the rest learned then, takes one column a
-// character: 0xF1 (planes 4 to 7, not assigned) is, and its blocks not
-// met are then counted by the vector code. 0xF3 is not, though the half
-// met (planes 12 and 13) is all one column: plane 14's tags and variation
-// selectors take none, so a run of them or of plane 15 still counts as
-// the reference does, and a wrong vouch would count each tag one column.
-TEST_P(LearnedCountRunSets, VouchesForALeadOfFourBytesOnlyWhenEveryBlockUnderItShares) {
-    const KernelSet<CountRun>* set = GetParam();
-    const test::Utf8Locale locale;
-    ASSERT_TRUE(locale.set());
-    const CountRun count = set->code;
-    const CountRun plain = count_run_plain.code;
-    const auto character = [](std::uint32_t code) {
-        char bytes[4];
-        return std::string(bytes, encode_utf8(code, bytes));
-    };
-    const auto run_of = [&character](std::initializer_list<std::uint32_t> codes, std::size_t before) {
-        std::string run(before, 'a');
-        for (const std::uint32_t code : codes) run += character(code) + "\xC3\xA9";
-        return run + "\xF1\x80\x80" "b";  // cut short: three bytes of one column each
-    };
-    const struct {
-        std::uint32_t met_from;                  // 2,048 blocks from here are met
-        std::initializer_list<std::uint32_t> not_met;  // characters of blocks not met
-        bool vouched;
-    } cases[] = {
-        {0x40000, {0x60005, 0x7FFFD, 0x7FFC0, 0x60000}, true},
-        {0xC0000, {0xE0041, 0xE0100, 0xE007F, 0xEFFFF, 0xF0000, 0xFFFFD}, false},
-    };
-    for (const auto& c : cases) {
-        Utf8Widths widths(plain);
-        const std::string e_acute = "\xC3\xA9" + std::string(63, '\0');
-        ASSERT_EQ(widths.columns_beyond_bytes(e_acute.data(), 0, 2), -1);
-        for (std::uint32_t block = 0; block < 2048; ++block) {
-            const std::string met = character(c.met_from + 64 * block + block % 64) + std::string(63, '\0');
-            ASSERT_EQ(widths.columns_beyond_bytes(met.data(), 0, 4), -3) << std::hex << c.met_from + 64 * block;
-        }
-        if (count == plain) continue;  // it counts ASCII runs only
-        // The listing's count learns what blocks of a lead not vouched for
-        // are still to learn; then the vector count counts the run too.
-        for (std::size_t before = 0; before < 70; before += 5) {
-            const std::string run = run_of(c.not_met, before);
-            const std::string where = testing::PrintToString(c.met_from) + " after " + std::to_string(before) +
-                                      " at " + std::string(set->level);
-            const std::string bytes = run + std::string(63, '\0');
-            EXPECT_EQ(widths.columns_beyond_bytes(bytes.data(), 0, run.size(), count), reference_beyond(run)) << where;
-            EXPECT_EQ(counted(count, run, widths.vouched()), reference_beyond(run)) << where;
-        }
-        // Vouched for whole, the lead's characters are counted by their lead
-        // alone, whatever their block says: with one block marked mixed, its
-        // character is still counted, and otherwise left to the count by
-        // character.
-        const std::uint32_t code = c.not_met.begin()[0];
-        const std::string one_lead = run_of({code}, 40);
-        const auto leads = std::make_unique<VouchedLeads>(widths.vouched());
-        leads->vouch_four_block(code & ~0x3Fu, VouchedLeads::mixed_block);
-        EXPECT_EQ(counted(count, one_lead, *leads), c.vouched ? reference_beyond(one_lead) : run_not_counted)
-            << std::hex << code << " at " << set->level;
     }
 }
 
