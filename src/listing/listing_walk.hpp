@@ -221,8 +221,8 @@ public:
 
     // Lists the whole reads of a region; at the end of the data the last
     // read too, which the sentinel ends. Returns where the rest begins. Where
-    // the region before had short lines, plain lines go in stretches of 64
-    // bytes; elsewhere the stretches would cost more than they save. In
+    // the region before had short lines, plain lines go in stretches of up
+    // to 128 bytes; elsewhere the stretches would cost more than they save. In
     // UTF-8 a region is read as ASCII until a read meets a byte above
     // 0x7F, and from that byte on as characters: ASCII lists the same
     // either way, and the reading of ASCII is byte mode's, with no check for
@@ -260,9 +260,6 @@ private:
     // hold those bytes too; the other two readings have byte mode's marks.
     template <Reading reading>
     using Marks = ByteMarks<typename Walk::template Marks<reading == Reading::ascii>>;
-
-    template <Reading reading>
-    static constexpr std::size_t first_store = Walk::first_run_store;
 
     template <Reading reading>
     Marks<reading> marks_of(const char* text) const {
@@ -422,12 +419,12 @@ bool Listing<Walk>::print_piece(std::string_view text, Marks<reading>& marks, ch
     // read ends at it, or in UTF-8 before a character that would cross it.
     if (near_limit && mark >= limit) {
         const std::size_t end = characters ? read_cut<true>(text.data(), limit) : limit;
-        out = copy_run<Walk, first_store<reading>>(out, text.data() + at, end - at);
+        out = copy_run<Walk, Walk::first_run_store>(out, text.data() + at, end - at);
         at = end;
         return true;
     }
     const std::size_t run_start = at;
-    out = copy_run<Walk, first_store<reading>>(out, text.data() + at, mark - at);
+    out = copy_run<Walk, Walk::first_run_store>(out, text.data() + at, mark - at);
     at = mark;
     std::uint64_t bytes = 0;
     std::size_t run = 0;
