@@ -98,7 +98,8 @@ constexpr std::size_t unfinished_read = SIZE_MAX;
 // a time, each a step of the table of runs. One word and no branch on each tab, as runs
 // are short and of any length; the word may reach into the region's tail.
 // (The top bit set stops the count at the eighth byte, whatever it holds.)
-std::size_t tabs_in_a_row(std::uint64_t bytes) {
+// Only the plain walk calls it: the others take runs from their tab bits.
+[[maybe_unused]] std::size_t tabs_in_a_row(std::uint64_t bytes) {
     static_assert(TabRuns::longest == 7);
     const std::uint64_t others = (bytes ^ swar::every_byte(marked::tab)) | std::uint64_t{1} << 63;
     return static_cast<unsigned>(__builtin_ctzll(others)) / 8;
